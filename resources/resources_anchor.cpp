@@ -1,0 +1,1 @@
+// Anchors the resource library; the resources themselves are registered by Qt.

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Prepares the QuelvoMax home folder with an embedded database and starts the program.
+# The database is created by the program itself on its first start when it is missing.
+set -euo pipefail
+BUILD_DIR="${1:-build}"
+shift || true
+cd "$(dirname "$0")/.."
+
+HOME_DIR="${QUELVO_HOME:-$HOME/QuelvoMax}"
+mkdir -p "$HOME_DIR/Arquivo" "$HOME_DIR/Tabelas" "$HOME_DIR/Fotos" "$HOME_DIR/Logotipos" "$HOME_DIR/AV"
+if [ ! -f "$HOME_DIR/Quelvo.ini" ]; then
+    printf '[DATABASE]\r\nCAMINHO=%s\r\nUSUARIO=SYSDBA\r\nPASSWORD=\r\n' "$HOME_DIR/Arquivo/QUELVOMAX.FDB" > "$HOME_DIR/Quelvo.ini"
+    chmod 600 "$HOME_DIR/Quelvo.ini"
+    echo "Criado $HOME_DIR/Quelvo.ini (banco de dados embutido em $HOME_DIR/Arquivo/QUELVOMAX.FDB)"
+fi
+
+QUELVO="$BUILD_DIR/src/app/quelvo"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "Sem tela gráfica (DISPLAY não definido): o programa roda numa tela virtual (xvfb-run)."
+    exec xvfb-run -a "$QUELVO" --home "$HOME_DIR" "$@"
+fi
+exec "$QUELVO" --home "$HOME_DIR" "$@"

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs the whole test suite against a freshly started private Firebird server; the server
+# is stopped whatever the outcome. Exits non-zero when any test fails.
+set -euo pipefail
+BUILD_DIR="${1:-build}"
+cd "$(dirname "$0")/.."
+
+export QUELVO_FB_STATE="$(cd "$BUILD_DIR" && pwd)/fbserver.state"
+scripts/fb-test-server.sh stop || true
+trap 'scripts/fb-test-server.sh stop || true' EXIT
+eval "$(scripts/fb-test-server.sh start)"
+
+export QT_QPA_PLATFORM=offscreen
+export QUELVO_HOME="$(cd "$BUILD_DIR" && pwd)/test-home"
+cd "$BUILD_DIR"
+ctest --output-on-failure -j "$(nproc)" --timeout 900

@@ -1,0 +1,79 @@
+#include "CommandLine.h"
+
+#include "AppContext.h"
+#include "BrazilianLocale.h"
+#include "DatabaseSettings.h"
+#include "SchemaCreator.h"
+#include "Startup.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstring>
+#include <memory>
+
+namespace quelvo {
+
+namespace {
+
+bool wantsConsoleOnly(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (!std::strcmp(argv[i], "--version") || !std::strcmp(argv[i], "--create-database") ||
+            !std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h"))
+            return true;
+    return false;
+}
+
+int createDatabase(const QString& target, const AppContext& context)
+{
+    QTextStream err(stderr);
+    DatabaseSettings settings;
+    settings.caminho = target;
+    settings.usuario = QStringLiteral("SYSDBA");
+    settings.password = context.installation.sysdbaPassword();
+    const Status st = SchemaCreator::createDatabase(settings);
+    if (!st) {
+        err << st.error().text() << Qt::endl;
+        return 1;
+    }
+    QTextStream(stdout) << QStringLiteral("Banco de dados criado: %1").arg(target) << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+int CommandLine::run(int argc, char* argv[])
+{
+    std::unique_ptr<QCoreApplication> app;
+    if (wantsConsoleOnly(argc, argv))
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Quelvo"));
+    QCoreApplication::setOrganizationName(QStringLiteral("QuelvoMax"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUELVO_VERSION_STRING));
+    installBrazilianLocale();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Quelvo — medicina do trabalho"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption homeOption(QStringLiteral("home"), QStringLiteral("Pasta QuelvoMax a usar."),
+                                        QStringLiteral("pasta"));
+    const QCommandLineOption createOption(QStringLiteral("create-database"),
+                                          QStringLiteral("Cria um banco de dados novo e termina."),
+                                          QStringLiteral("caminho"));
+    parser.addOption(homeOption);
+    parser.addOption(createOption);
+    parser.process(*app);
+
+    AppContext context{HomePaths(parser.value(homeOption))};
+    if (parser.isSet(createOption))
+        return createDatabase(parser.value(createOption), context);
+    return Startup::run(context);
+}
+
+} // namespace quelvo

@@ -1,0 +1,10 @@
+#include "AppContext.h"
+
+namespace quelvo {
+
+AppContext::AppContext(const HomePaths& p, Prompts* pr)
+    : paths(p), installation(p.installationFile()), prompts(pr)
+{
+}
+
+} // namespace quelvo

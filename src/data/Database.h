@@ -1,0 +1,94 @@
+#pragma once
+
+#include "DatabaseSettings.h"
+#include "Result.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+namespace quelvo {
+
+// A column of a database table as the catalogue describes it.
+struct ColumnInfo
+{
+    QString name;
+    int fieldType = 0; // RDB$FIELD_TYPE
+    int subType = 0;   // RDB$FIELD_SUB_TYPE (1 = text for blobs)
+    int length = 0;    // characters for text columns
+    int scale = 0;
+    bool notNull = false;
+
+    bool isTextBlob() const { return fieldType == 261 && subType == 1; }
+    bool isBlob() const { return fieldType == 261; }
+    bool isText() const { return fieldType == 14 || fieldType == 37; }
+};
+
+struct TableInfo
+{
+    QString name;
+    QList<ColumnInfo> columns;
+    const ColumnInfo* column(const QString& name) const;
+};
+
+// The one connection of the program to its Firebird database (embedded or server).
+// Every statement binds its values as parameters; names of tables and columns come only
+// from the program's own constants.
+class Database
+{
+public:
+    explicit Database(const QString& connectionName = QStringLiteral("QVX_XPTO"));
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // True when the Firebird client library and Qt's driver for it can be loaded.
+    static bool clientAvailable();
+
+    // Opens the database the settings name; a clear Portuguese message on failure.
+    Status open(const DatabaseSettings& settings);
+    void close();
+    bool isOpen() const;
+    QSqlDatabase connection() const;
+    QString connectionName() const { return m_name; }
+    const DatabaseSettings& settings() const { return m_settings; }
+
+    // Runs one statement with positional (?) or named (:NAME) values.
+    Result<QSqlQuery> exec(const QString& sql, const QVariantList& values = {}) const;
+    Result<QSqlQuery> exec(const QString& sql, const QVariantMap& namedValues) const;
+    // Runs a statement of the program's own scripts as it stands (no parameters; the
+    // text may hold PSQL variables such as :CODIGO).
+    Status execDirect(const QString& sql) const;
+    // First column of the first row (null when there is no row).
+    Result<QVariant> scalar(const QString& sql, const QVariantList& values = {}) const;
+
+    Status beginTransaction();
+    Status commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // Catalogue: user tables and views (upper case), table columns (cached until invalidated).
+    Result<QStringList> relationNames() const;
+    bool hasRelation(const QString& name) const;
+    bool hasColumn(const QString& table, const QString& column) const;
+    bool hasGenerator(const QString& name) const;
+    Result<TableInfo> tableInfo(const QString& table) const;
+    void invalidateCatalogue() { m_tables.clear(); }
+
+    // Creates a new database file (page size 4096, dialect 3, WIN1252) through the client library.
+    static Status createDatabase(const DatabaseLocation& location, const QString& user, const QString& password);
+
+    // Turns a driver error into the program's message: server unreachable, wrong password,
+    // missing file, or the database's own text.
+    static Error describeError(const QSqlError& error, const DatabaseLocation& location = {});
+
+private:
+    QString m_name;
+    DatabaseSettings m_settings;
+    bool m_inTransaction = false;
+    mutable QHash<QString, TableInfo> m_tables;
+};
+
+} // namespace quelvo

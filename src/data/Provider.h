@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quelvo {
+
+// How the key of a new row is obtained.
+enum class KeyScheme {
+    None,                 // the key is typed or set by the program
+    ProvisionalGenerator, // negative key in memory; the generator's next value replaces it at apply
+    Trigger,              // the database trigger sets it; the row is inserted with its negative key
+    NextByMaximum,        // drawn when the row is created, from a generator kept at the table's maximum
+    GeneratorAtCreation,  // the generator's next value, drawn when the row is created
+};
+
+// The query → provider part of a record set: what is selected, which table rows are
+// written to and how rows are located (by the key fields alone).
+struct Provider
+{
+    QString table;        // table the rows are written to (also the TABELA of the change packet)
+    QString selectSql;    // the select; named parameters (:NAME) come from the set's parameters
+    QStringList keyFields;
+    KeyScheme keyScheme = KeyScheme::None;
+    QString generator;    // generator that feeds the (first) key field
+    QStringList readOnlyFields; // selected but never written (joined or computed columns)
+    bool publishTable = true;   // the change packet carries TABELA
+};
+
+} // namespace quelvo

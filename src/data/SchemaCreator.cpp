@@ -1,0 +1,59 @@
+#include "SchemaCreator.h"
+
+#include "Database.h"
+#include "SqlScript.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace quelvo {
+
+QStringList SchemaCreator::baseStatements()
+{
+    QFile file(QStringLiteral(":/schema/base.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return SqlScript::split(QString::fromUtf8(file.readAll()));
+}
+
+Status SchemaCreator::createObjects(Database& db)
+{
+    const QStringList statements = baseStatements();
+    if (statements.isEmpty())
+        return makeError(QStringLiteral("O roteiro de criação do banco de dados não foi encontrado."));
+    for (const QString& sql : statements) {
+        const Status st = db.execDirect(sql);
+        if (!st)
+            return makeError(QStringLiteral("Erro ao criar o banco de dados."),
+                             st.error().text() + QStringLiteral("\n\n") + sql.left(400));
+    }
+    db.invalidateCatalogue();
+    return {};
+}
+
+Status SchemaCreator::createDatabase(const DatabaseSettings& settings)
+{
+    const DatabaseLocation loc = settings.location();
+    if (!loc.server) {
+        if (QFileInfo::exists(loc.path))
+            return makeError(QStringLiteral("O arquivo %1 já existe.").arg(loc.path));
+        const QFileInfo info(loc.path);
+        if (!QDir().mkpath(info.absolutePath()))
+            return makeError(QStringLiteral("Não foi possível criar a pasta %1.").arg(info.absolutePath()));
+    }
+    Status st = Database::createDatabase(loc, settings.usuario, settings.password);
+    if (!st)
+        return st;
+    Database db(QStringLiteral("QVX_CREATE"));
+    st = db.open(settings);
+    if (!st)
+        return st;
+    st = createObjects(db);
+    db.close();
+    if (!st && !loc.server)
+        QFile::remove(loc.path);
+    return st;
+}
+
+} // namespace quelvo

@@ -13,7 +13,9 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QCollator>
 #include <QFile>
+#include <QLocale>
 
 namespace quelvo {
 
@@ -33,6 +35,14 @@ void ApplyRow::setValue(const QString& field, const QVariant& v)
     for (int i = 0; i < fields->size(); ++i)
         if (fields->at(i).name.compare(field, Qt::CaseInsensitive) == 0)
             (*values)[i] = v;
+}
+
+QVariant RowValues::value(const QString& field) const
+{
+    for (int i = 0; i < fields->size(); ++i)
+        if (fields->at(i).name.compare(field, Qt::CaseInsensitive) == 0)
+            return values->value(i);
+    return {};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -133,18 +143,121 @@ const std::vector<Row>& RecordSet::rowsConst() const
     return m_store ? m_store->rows : none;
 }
 
+int RecordSet::storeIndex(int visibleRow) const
+{
+    if (!m_store || visibleRow < 0)
+        return -1;
+    if (m_hasView)
+        return visibleRow < static_cast<int>(m_view.size()) ? m_view[static_cast<size_t>(visibleRow)] : -1;
+    return visibleRow < static_cast<int>(m_store->rows.size()) ? visibleRow : -1;
+}
+
 Row* RecordSet::currentRow()
 {
-    if (!m_store || m_cur < 0 || m_cur >= static_cast<int>(m_store->rows.size()))
-        return nullptr;
-    return &m_store->rows[static_cast<size_t>(m_cur)];
+    const int i = storeIndex(m_cur);
+    return i < 0 ? nullptr : &m_store->rows[static_cast<size_t>(i)];
 }
 
 const Row* RecordSet::currentRowConst() const
 {
-    if (!m_store || m_cur < 0 || m_cur >= static_cast<int>(m_store->rows.size()))
-        return nullptr;
-    return &m_store->rows[static_cast<size_t>(m_cur)];
+    const int i = storeIndex(m_cur);
+    return i < 0 ? nullptr : &m_store->rows[static_cast<size_t>(i)];
+}
+
+void RecordSet::rebuildView()
+{
+    m_view.clear();
+    m_hasView = m_store && (m_filter || !m_orderFields.isEmpty());
+    if (!m_hasView)
+        return;
+    const auto& rs = m_store->rows;
+    m_view.reserve(rs.size());
+    for (int i = 0; i < static_cast<int>(rs.size()); ++i) {
+        if (m_filter && rs[static_cast<size_t>(i)].state != RowState::Inserted) {
+            const RowValues rv{&m_fields, &rs[static_cast<size_t>(i)].values};
+            if (!m_filter(rv))
+                continue;
+        }
+        m_view.push_back(i);
+    }
+    if (m_orderFields.isEmpty())
+        return;
+    QList<int> cols;
+    for (const QString& f : m_orderFields)
+        cols << fieldIndex(f);
+    const QCollator collator(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
+        for (int k = 0; k < cols.size(); ++k) {
+            if (cols[k] < 0)
+                continue;
+            const QVariant& va = rs[static_cast<size_t>(a)].values.at(cols[k]);
+            const QVariant& vb = rs[static_cast<size_t>(b)].values.at(cols[k]);
+            int c = 0;
+            if (va.isNull() || vb.isNull())
+                c = va.isNull() == vb.isNull() ? 0 : (va.isNull() ? -1 : 1);
+            else if (va.typeId() == QMetaType::QString)
+                c = collator.compare(va.toString(), vb.toString());
+            else
+                c = QVariant::compare(va, vb) == QPartialOrdering::Less ? -1
+                    : QVariant::compare(va, vb) == QPartialOrdering::Greater ? 1 : 0;
+            if (c != 0)
+                return m_orderDescending.value(k, false) ? c > 0 : c < 0;
+        }
+        return false;
+    });
+}
+
+void RecordSet::setFilter(std::function<bool(const RowValues&)> accept)
+{
+    const Row* keep = currentRowConst();
+    m_filter = std::move(accept);
+    rebuildView();
+    m_cur = -1;
+    for (int i = 0; keep && i < count(); ++i)
+        if (&m_store->rows[static_cast<size_t>(storeIndex(i))] == keep)
+            m_cur = i;
+    if (m_cur < 0 && count() > 0)
+        m_cur = 0;
+    Q_EMIT dataReset();
+    scrolled();
+}
+
+void RecordSet::setOrder(const QStringList& fields, const QList<bool>& descending)
+{
+    const Row* keep = currentRowConst();
+    m_orderFields = fields;
+    m_orderDescending = descending;
+    rebuildView();
+    m_cur = -1;
+    for (int i = 0; keep && i < count(); ++i)
+        if (&m_store->rows[static_cast<size_t>(storeIndex(i))] == keep)
+            m_cur = i;
+    if (m_cur < 0 && count() > 0)
+        m_cur = 0;
+    Q_EMIT dataReset();
+    scrolled();
+}
+
+RecordSet* RecordSet::cloneCursor(QObject* parent)
+{
+    auto* clone = new RecordSet(m_db, m_provider, parent);
+    clone->setFields(m_fields);
+    clone->m_calculated = m_calculated;
+    clone->m_state = isActive() ? State::Browse : State::Inactive;
+    clone->setStore(m_store);
+    connect(this, &RecordSet::dataReset, clone, [this, clone] {
+        if (clone->isEditing())
+            return;
+        clone->setFields(m_fields);
+        clone->m_state = isActive() ? State::Browse : State::Inactive;
+        const int keep = clone->m_cur;
+        clone->m_store = m_store;
+        clone->rebuildView();
+        clone->m_cur = clone->count() == 0 ? -1 : std::min(std::max(keep, 0), clone->count() - 1);
+        Q_EMIT clone->dataReset();
+        Q_EMIT clone->stateChanged();
+    });
+    return clone;
 }
 
 RecordSet* RecordSet::root()
@@ -166,7 +279,8 @@ void RecordSet::setState(State s)
 void RecordSet::setStore(std::shared_ptr<RowStore> store)
 {
     m_store = std::move(store);
-    m_cur = (m_store && !m_store->rows.empty()) ? 0 : -1;
+    rebuildView();
+    m_cur = count() > 0 ? 0 : -1;
     Q_EMIT dataReset();
     scrolled();
 }
@@ -386,6 +500,8 @@ void RecordSet::scrolled()
 
 int RecordSet::count() const
 {
+    if (m_hasView)
+        return static_cast<int>(m_view.size());
     return static_cast<int>(rowsConst().size());
 }
 
@@ -430,8 +546,8 @@ bool RecordSet::locate(const QString& field, const QVariant& value)
     if (col < 0)
         return false;
     const auto& rs = rowsConst();
-    for (int i = 0; i < static_cast<int>(rs.size()); ++i) {
-        const QVariant& v = rs[static_cast<size_t>(i)].values.at(col);
+    for (int i = 0; i < count(); ++i) {
+        const QVariant& v = rs[static_cast<size_t>(storeIndex(i))].values.at(col);
         if (v == value || (!v.isNull() && v.toString() == value.toString()))
             return moveTo(i);
     }
@@ -453,7 +569,7 @@ QVariant RecordSet::valueAt(int row, int column) const
         self->m_cur = saved;
         return v;
     }
-    return rowsConst()[static_cast<size_t>(row)].values.at(column);
+    return rowsConst()[static_cast<size_t>(storeIndex(row))].values.at(column);
 }
 
 QVariant RecordSet::value(const QString& field) const
@@ -537,7 +653,9 @@ Status RecordSet::append()
         }
     }
     m_store->rows.push_back(std::move(row));
-    m_cur = static_cast<int>(m_store->rows.size()) - 1;
+    if (m_hasView)
+        m_view.push_back(static_cast<int>(m_store->rows.size()) - 1);
+    m_cur = count() - 1;
     m_editBackup.clear();
     m_state = State::Insert;
     // Keys drawn when the row is created.
@@ -619,7 +737,8 @@ void RecordSet::cancel()
         return;
     Row* r = currentRow();
     if (m_state == State::Insert && r) {
-        m_store->rows.erase(m_store->rows.begin() + m_cur);
+        m_store->rows.erase(m_store->rows.begin() + storeIndex(m_cur));
+        rebuildView();
         if (m_cur >= count())
             m_cur = count() - 1;
     } else if (r && !m_editBackup.isEmpty()) {
@@ -661,7 +780,8 @@ Status RecordSet::remove()
         }
     }
     Row removed = std::move(*r);
-    m_store->rows.erase(m_store->rows.begin() + m_cur);
+    m_store->rows.erase(m_store->rows.begin() + storeIndex(m_cur));
+    rebuildView();
     if (removed.state != RowState::Inserted) {
         removed.state = RowState::Deleted;
         m_store->deleted.push_back(std::move(removed));
@@ -991,6 +1111,7 @@ Status RecordSet::applyUpdates()
     }
     if (!st) {
         *m_store = std::move(*snapshot);
+        rebuildView();
         m_cur = cursor;
         Q_EMIT dataReset();
         scrolled();
@@ -998,6 +1119,14 @@ Status RecordSet::applyUpdates()
     }
     acceptStore(*m_store);
     resetCounters();
+    if (m_hasView) {
+        const int keep = storeIndex(m_cur);
+        rebuildView();
+        m_cur = count() > 0 ? 0 : -1;
+        for (int i = 0; i < count(); ++i)
+            if (storeIndex(i) == keep)
+                m_cur = i;
+    }
     Q_EMIT dataReset();
     scrolled();
     if (afterUpdateRecord)
@@ -1055,7 +1184,8 @@ void RecordSet::cancelUpdates()
                 revert(*d);
     }
     resetCounters();
-    m_cur = m_store->rows.empty() ? -1 : std::min(std::max(m_cur, 0), count() - 1);
+    rebuildView();
+    m_cur = count() == 0 ? -1 : std::min(std::max(m_cur, 0), count() - 1);
     Q_EMIT dataReset();
     scrolled();
 }

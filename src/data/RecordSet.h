@@ -24,6 +24,12 @@ class Database;
 
 struct FieldDef
 {
+    FieldDef() = default;
+    FieldDef(QString fieldName, QMetaType::Type fieldType = QMetaType::QString, int fieldSize = 0)
+        : name(std::move(fieldName)), type(fieldType), size(fieldSize)
+    {
+    }
+
     QString name;
     QMetaType::Type type = QMetaType::QString;
     int size = 0;
@@ -63,6 +69,14 @@ struct ApplyRow
 
     QVariant value(const QString& field) const;
     void setValue(const QString& field, const QVariant& v);
+};
+
+// The values of one row, as a filter sees them.
+struct RowValues
+{
+    const QList<FieldDef>* fields;
+    const QVector<QVariant>* values;
+    QVariant value(const QString& field) const;
 };
 
 // The client record set: rows in memory with their original values and change state, a
@@ -138,6 +152,18 @@ public:
     bool moveTo(int row);
     bool locate(const QString& field, const QVariant& value);
 
+    // --- filter, order and second cursors ----------------------------------------------
+    // Rows the filter refuses are not shown (nor counted); a row being inserted stays visible
+    // until the next change of filter or order.
+    void setFilter(std::function<bool(const RowValues&)> accept);
+    void clearFilter() { setFilter(nullptr); }
+    // Order of the rows by the given fields (text compared the Brazilian way); empty = as read.
+    void setOrder(const QStringList& fields, const QList<bool>& descending = {});
+    QStringList order() const { return m_orderFields; }
+    // A second cursor over the same rows, with its own position, filter and order. It
+    // follows the source when the source is opened again.
+    RecordSet* cloneCursor(QObject* parent = nullptr);
+
     // --- values -----------------------------------------------------------------------
     QVariant value(const QString& field) const;
     QVariant valueAt(int row, int column) const;
@@ -195,6 +221,8 @@ private:
     RecordSet* root();
     void resetCounters();
     void setStore(std::shared_ptr<RowStore> store);
+    int storeIndex(int visibleRow) const;
+    void rebuildView();
     static std::shared_ptr<RowStore> cloneStore(const RowStore& store);
     static void acceptStore(RowStore& store);
     static bool storeHasChanges(const RowStore& store);
@@ -226,6 +254,11 @@ private:
     QVector<QVariant> m_editBackup;
     int m_provisionalCounter = 0;
     Error m_lastError;
+    std::function<bool(const RowValues&)> m_filter;
+    QStringList m_orderFields;
+    QList<bool> m_orderDescending;
+    std::vector<int> m_view;
+    bool m_hasView = false;
 
     RecordSet* m_master = nullptr;
     int m_nestedIndex = -1;

@@ -263,6 +263,35 @@ private Q_SLOTS:
         QVERIFY(!loaded.loadFromFile(dir.filePath(QStringLiteral("nada.cds"))));
     }
 
+    void filterOrderAndSecondCursor()
+    {
+        RecordSet local;
+        local.setFields({{QStringLiteral("ID"), QMetaType::Int}, {QStringLiteral("EMISSOR"), QMetaType::QString}});
+        local.beginLocal();
+        local.appendLoadedRow({1, QStringLiteral("SSP-SP")});
+        local.appendLoadedRow({2, QStringLiteral("DRT-SP")});
+        local.appendLoadedRow({3, QStringLiteral("DRT-ÁGUA")});
+        local.appendLoadedRow({4, QStringLiteral("DRT-AB")});
+        RecordSet* all = local.cloneCursor(&local);
+        local.setFilter([](const RowValues& r) { return r.value(QStringLiteral("EMISSOR")).toString().startsWith(QStringLiteral("DRT-")); });
+        QCOMPARE(local.count(), 3);
+        QCOMPARE(all->count(), 4);
+        local.setOrder({QStringLiteral("EMISSOR")});
+        QStringList seen;
+        for (int i = 0; i < local.count(); ++i)
+            seen << local.valueAt(i, 1).toString();
+        QCOMPARE(seen, (QStringList{"DRT-AB", "DRT-ÁGUA", "DRT-SP"}));
+        local.setOrder({QStringLiteral("ID")}, {true});
+        QVERIFY(local.first());
+        QCOMPARE(local.value(QStringLiteral("ID")).toInt(), 4);
+        QVERIFY(all->last());
+        QCOMPARE(all->value(QStringLiteral("ID")).toInt(), 4);
+        QVERIFY(local.locate(QStringLiteral("ID"), 2));
+        QVERIFY(!local.locate(QStringLiteral("ID"), 1)); // filtered out
+        local.clearFilter();
+        QCOMPARE(local.count(), 4);
+    }
+
     void modelFollowsTheSet()
     {
         RecordSet local;

@@ -12,7 +12,7 @@
 using namespace quelvo;
 using namespace quelvo::test;
 
-class ConnectionTest : public QObject
+class ConnectionServerTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -145,5 +145,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(ConnectionTest)
-#include "ConnectionTest.moc"
+QTEST_GUILESS_MAIN(ConnectionServerTest)
+#include "ConnectionServerTest.moc"

@@ -64,7 +64,7 @@ SQL
         if port_in_use "$port"; then
             echo "export QUELVO_TEST_SERVER=127.0.0.1/${port}"
             echo "export QUELVO_TEST_SERVER_DIR=${root}/data"
-            echo "export QUELVO_SYSDBA_PASSWORD=${pw}"
+            echo "export QUELVO_TEST_SYSDBA_PASSWORD=${pw}"
             return 0
         fi
         if ! kill -0 "$pid" 2>/dev/null; then break; fi

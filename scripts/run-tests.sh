@@ -4,11 +4,12 @@
 set -euo pipefail
 BUILD_DIR="${1:-build}"
 cd "$(dirname "$0")/.."
+SERVER_SCRIPT="$(pwd)/scripts/fb-test-server.sh"
 
 export QUELVO_FB_STATE="$(cd "$BUILD_DIR" && pwd)/fbserver.state"
-scripts/fb-test-server.sh stop || true
-trap 'scripts/fb-test-server.sh stop || true' EXIT
-eval "$(scripts/fb-test-server.sh start)"
+"$SERVER_SCRIPT" stop || true
+trap '"$SERVER_SCRIPT" stop || true' EXIT
+eval "$("$SERVER_SCRIPT" start)"
 
 export QT_QPA_PLATFORM=offscreen
 export QUELVO_HOME="$(cd "$BUILD_DIR" && pwd)/test-home"

@@ -112,7 +112,7 @@ private Q_SLOTS:
         if (address.isEmpty())
             QSKIP("no loopback server in this run (make test starts one)");
         const QString dir = qEnvironmentVariable("QUELVO_TEST_SERVER_DIR");
-        const QString password = qEnvironmentVariable("QUELVO_SYSDBA_PASSWORD");
+        const QString password = qEnvironmentVariable("QUELVO_TEST_SYSDBA_PASSWORD");
         DatabaseSettings s;
         s.caminho = address + QLatin1Char(':') + dir + QStringLiteral("/CONNECTION_%1.FDB").arg(QCoreApplication::applicationPid());
         s.usuario = QStringLiteral("SYSDBA");
@@ -126,7 +126,6 @@ private Q_SLOTS:
         QVERIFY(db.exec(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (1, ?)"), {QStringLiteral("JOÃO")}));
         QCOMPARE(db.scalar(QStringLiteral("SELECT NOME FROM CADASTRO WHERE NOMEID = 1")).value().toString(),
                  QStringLiteral("JOÃO"));
-        QVERIFY(db.execDirect(QStringLiteral("DROP DATABASE")) || true);
         db.close();
 
         DatabaseSettings wrong = s;

@@ -26,7 +26,7 @@ public:
     std::unique_ptr<Database> connect(const QString& connectionName = QStringLiteral("QVX_TEST"));
 
     // The loopback server of the test run: "host/port" and SYSDBA password from the
-    // environment (QUELVO_TEST_SERVER, QUELVO_SYSDBA_PASSWORD); empty when not running.
+    // environment (QUELVO_TEST_SERVER, QUELVO_TEST_SYSDBA_PASSWORD); empty when not running.
     static QString serverAddress();
 
 private:

@@ -1,0 +1,370 @@
+#include "Database.h"
+#include "InstallationSettings.h"
+#include "SchemaUpgrade.h"
+#include "TestDatabase.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quelvo;
+using namespace quelvo::test;
+
+namespace {
+
+// Everything of a database's layout that the program depends on, one line per fact, sorted.
+QStringList snapshot(Database& db)
+{
+    QStringList lines;
+    auto rows = [&](const QString& prefix, const QString& sql) {
+        auto q = db.exec(sql);
+        if (!q) {
+            lines << QStringLiteral("ERROR ") + q.error().text();
+            return;
+        }
+        while (q.value().next()) {
+            QStringList fields;
+            for (int i = 0; i < q.value().record().count(); ++i)
+                fields << q.value().value(i).toString().trimmed();
+            lines << prefix + fields.join(QLatin1Char('|'));
+        }
+    };
+    rows(QStringLiteral("relation "),
+         QStringLiteral("SELECT RDB$RELATION_NAME, IIF(RDB$VIEW_BLR IS NULL, 'T', 'V'), RDB$VIEW_SOURCE "
+                        "FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    // Columns in their order (the rank, not the raw position, which drops leave with gaps).
+    {
+        auto q = db.exec(QStringLiteral(
+            "SELECT TRIM(rf.RDB$RELATION_NAME), TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$FIELD_SUB_TYPE, "
+            "f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_SCALE, f.RDB$FIELD_PRECISION, f.RDB$SEGMENT_LENGTH, "
+            "f.RDB$CHARACTER_SET_ID, rf.RDB$COLLATION_ID, f.RDB$COLLATION_ID, COALESCE(rf.RDB$NULL_FLAG, 0), "
+            "COALESCE(f.RDB$NULL_FLAG, 0), rf.RDB$DEFAULT_SOURCE, f.RDB$DEFAULT_SOURCE, "
+            "IIF(rf.RDB$FIELD_SOURCE STARTING WITH 'RDB$', '', TRIM(rf.RDB$FIELD_SOURCE)) "
+            "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+            "WHERE COALESCE(rf.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1, rf.RDB$FIELD_POSITION"));
+        QString table;
+        int rank = 0;
+        while (q && q.value().next()) {
+            const QString t = q.value().value(0).toString();
+            rank = t == table ? rank + 1 : 1;
+            table = t;
+            QStringList fields{t, QString::number(rank)};
+            for (int i = 1; i < q.value().record().count(); ++i)
+                fields << q.value().value(i).toString().trimmed();
+            lines << QStringLiteral("column ") + fields.join(QLatin1Char('|'));
+        }
+    }
+    {
+        auto q = db.exec(QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+        QStringList names;
+        while (q && q.value().next())
+            names << q.value().value(0).toString();
+        for (const QString& g : names)
+            lines << QStringLiteral("generator %1 = %2")
+                         .arg(g, db.scalar(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(g)).value().toString());
+    }
+    rows(QStringLiteral("domain "),
+         QStringLiteral("SELECT RDB$FIELD_NAME, RDB$FIELD_TYPE, RDB$CHARACTER_LENGTH, RDB$FIELD_SCALE, RDB$COLLATION_ID, "
+                        "COALESCE(RDB$NULL_FLAG, 0), RDB$DEFAULT_SOURCE FROM RDB$FIELDS "
+                        "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$FIELD_NAME NOT STARTING WITH 'RDB$'"));
+    rows(QStringLiteral("trigger "),
+         QStringLiteral("SELECT RDB$TRIGGER_NAME, RDB$RELATION_NAME, RDB$TRIGGER_TYPE, RDB$TRIGGER_SEQUENCE, "
+                        "COALESCE(RDB$TRIGGER_INACTIVE, 0), RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS "
+                        "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    rows(QStringLiteral("index "),
+         QStringLiteral("SELECT i.RDB$INDEX_NAME, i.RDB$RELATION_NAME, COALESCE(i.RDB$UNIQUE_FLAG, 0), "
+                        "COALESCE(i.RDB$INDEX_TYPE, 0), COALESCE(i.RDB$INDEX_INACTIVE, 0), i.RDB$FOREIGN_KEY, "
+                        "i.RDB$EXPRESSION_SOURCE, (SELECT LIST(TRIM(s.RDB$FIELD_NAME)) FROM "
+                        "(SELECT RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+                        "ORDER BY RDB$FIELD_POSITION) s) FROM RDB$INDICES i WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0"));
+    rows(QStringLiteral("constraint "),
+         QStringLiteral("SELECT rc.RDB$CONSTRAINT_NAME, rc.RDB$RELATION_NAME, rc.RDB$CONSTRAINT_TYPE, rc.RDB$INDEX_NAME, "
+                        "r.RDB$CONST_NAME_UQ, r.RDB$UPDATE_RULE, r.RDB$DELETE_RULE FROM RDB$RELATION_CONSTRAINTS rc "
+                        "LEFT JOIN RDB$REF_CONSTRAINTS r ON r.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME "
+                        "WHERE rc.RDB$CONSTRAINT_TYPE <> 'NOT NULL'"));
+    rows(QStringLiteral("procedure "),
+         QStringLiteral("SELECT RDB$PROCEDURE_NAME, RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    rows(QStringLiteral("function "),
+         QStringLiteral("SELECT RDB$FUNCTION_NAME, RDB$FUNCTION_SOURCE FROM RDB$FUNCTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    lines.sort();
+    return lines;
+}
+
+// The lines only one side has, for a readable failure.
+QString difference(const QStringList& expected, const QStringList& actual)
+{
+    QStringList out;
+    for (const QString& l : expected)
+        if (!actual.contains(l))
+            out << QStringLiteral("- ") + l.left(300);
+    for (const QString& l : actual)
+        if (!expected.contains(l))
+            out << QStringLiteral("+ ") + l.left(300);
+    return out.mid(0, 40).join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class SchemaUpgradeTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qunsetenv("QUELVO_LOG_RETENTION_MONTHS");
+        QVERIFY(m_home.isValid());
+        TestDatabase fresh;
+        QVERIFY2(fresh.isValid(), qPrintable(fresh.error()));
+        auto db = fresh.connect();
+        QVERIFY2(db, qPrintable(fresh.error()));
+        m_fresh = snapshot(*db);
+        QVERIFY(m_fresh.size() > 500);
+        QVERIFY(!m_fresh.first().startsWith(QLatin1String("ERROR")));
+    }
+
+    void freshDatabaseHasNothingToDo_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::newRow("mid-month") << QDate(2024, 5, 17);
+        QTest::newRow("first day of the month") << QDate(2024, 6, 1);
+    }
+
+    void freshDatabaseHasNothingToDo()
+    {
+        QFETCH(QDate, today);
+        TestDatabase testDb;
+        auto db = testDb.connect();
+        QVERIFY(db);
+        InstallationSettings settings(iniPath(QStringLiteral("12")));
+        SchemaUpgrade upgrade(*db, settings);
+        const Status st = upgrade.run(today);
+        QVERIFY2(st, st ? "" : qPrintable(st.error().text()));
+        QCOMPARE(upgrade.stepsRun(), QList<int>());
+        const QStringList after = snapshot(*db);
+        QVERIFY2(after == m_fresh, qPrintable(difference(m_fresh, after)));
+    }
+
+    // Older databases, made by taking objects away from a current one (or adding those of
+    // older versions), and databases where an earlier start stopped halfway through a step.
+    void olderDatabaseReachesCurrentLayout_data()
+    {
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QList<int>>("steps");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("FATPROCVALOR.DATA missing")
+            << QStringList{QStringLiteral("ALTER TABLE FATPROCVALOR DROP DATA")} << QList<int>{30} << QString() << QString();
+        QTest::newRow("EMAIL missing")
+            << QStringList{QStringLiteral("DROP TABLE EMAIL"), QStringLiteral("DROP GENERATOR SEQ_EMAIL")} << QList<int>{32}
+            << QString() << QString();
+        QTest::newRow("LOGS missing") << QStringList{QStringLiteral("DROP TABLE LOGS")} << QList<int>{2} << QString()
+                                      << QString();
+        QTest::newRow("CONDUTAS25 missing, e-mail contacts kept")
+            << QStringList{QStringLiteral("DROP TABLE CONDUTAS25"), QStringLiteral("INSERT INTO FIRMA (FIRMAID, FIRMA) VALUES (1, 'A')"),
+                           QStringLiteral("INSERT INTO EMAIL (EMAILID, FIRMAID, EMAIL) VALUES (1, 1, 'a@b.c')")}
+            << QList<int>{31} << QStringLiteral("SELECT EMAIL FROM EMAIL WHERE EMAILID = 1") << QStringLiteral("a@b.c");
+        QTest::newRow("invoices missing")
+            << QStringList{QStringLiteral("DROP TABLE FATPROC"), QStringLiteral("DROP TABLE FATPROGRAMA"),
+                           QStringLiteral("DROP TABLE FATFIRMA"), QStringLiteral("DROP TABLE FATURA"),
+                           QStringLiteral("DROP GENERATOR SEQ_FATURAID"), QStringLiteral("DROP GENERATOR SEQ_FATPROCID")}
+            << QList<int>{11, 13, 14, 15} << QString() << QString();
+        QTest::newRow("profiles and GEN_FILESSYS_ID missing")
+            << QStringList{QStringLiteral("DROP TABLE PERFIL_CONF"), QStringLiteral("DROP TABLE PERFIL"),
+                           QStringLiteral("DROP GENERATOR GEN_PERFIL_ID"), QStringLiteral("DROP TRIGGER GEN_FILESYS_BI"),
+                           QStringLiteral("DROP GENERATOR GEN_FILESSYS_ID")}
+            << QList<int>{10, 18} << QString() << QString();
+        QTest::newRow("USUARIO of an older version")
+            << QStringList{QStringLiteral("CREATE GENERATOR GEN_USUARIO_ID"),
+                           QStringLiteral("CREATE TABLE USUARIO (USUARIOID INTEGER NOT NULL PRIMARY KEY, PERFILID INTEGER, "
+                                          "NOME DM_SMALLTEXT, LOGIN VARCHAR(10), SENHA VARCHAR(10))"),
+                           QStringLiteral("ALTER TABLE FUNCAOANT DROP CONSTRAINT FK_FUNCAOANT_2"),
+                           QStringLiteral("ALTER TABLE FUNCAOANT ADD CONSTRAINT FK_FUNCAOANT_2 FOREIGN KEY (FUNCAOID) "
+                                          "REFERENCES FUNCAO (FUNCAOID)"),
+                           QStringLiteral("INSERT INTO FIRMA (FIRMAID, FIRMA) VALUES (1, 'A')")}
+            << QList<int>{18} << QString() << QString();
+        QTest::newRow("RELATORIO view of an older version")
+            << QStringList{QStringLiteral("CREATE VIEW RELATORIO (NOMEID, NOME) AS SELECT NOMEID, NOME FROM CADASTRO")}
+            << QList<int>{7} << QString() << QString();
+        QTest::newRow("RELATORIO23 missing") << QStringList{QStringLiteral("DROP VIEW RELATORIO23")} << QList<int>{8}
+                                             << QString() << QString();
+        QTest::newRow("USUARIOS and ALTERACAO of an older version")
+            << QStringList{QStringLiteral("CREATE TABLE USUARIOS (ID INTEGER)"), QStringLiteral("CREATE GENERATOR SEQ_USUARIOID"),
+                           QStringLiteral("CREATE TABLE ALTERACAO (ID INTEGER)"), QStringLiteral("CREATE GENERATOR SEQ_ALTERACAO_ID"),
+                           QStringLiteral("CREATE TRIGGER ALTERACAO_BI FOR ALTERACAO ACTIVE BEFORE INSERT POSITION 0 AS "
+                                          "BEGIN NEW.ID = GEN_ID(SEQ_ALTERACAO_ID, 1); END")}
+            << QList<int>{9, 17} << QString() << QString();
+        QTest::newRow("ESPIROMETRIA23 with its old columns")
+            << QStringList{QStringLiteral("ALTER TABLE ESPIROMETRIA23 ADD APARELHO VARCHAR(2), ADD DIAGNOSTICO VARCHAR(60), "
+                                          "ADD DATA DATE")}
+            << QList<int>{30} << QString() << QString();
+        QTest::newRow("MOTIVO missing, short PRONTUARIO")
+            << QStringList{QStringLiteral("DROP TABLE MOTIVO"), QStringLiteral("ALTER TABLE CADASTRO DROP PRONTUARIO"),
+                           QStringLiteral("ALTER TABLE CADASTRO ADD PRONTUARIO VARCHAR(8)"),
+                           QStringLiteral("ALTER TABLE CADASTRO ALTER PRONTUARIO POSITION 3"),
+                           QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME, PRONTUARIO) VALUES (1, 'ANA', '12345')")}
+            << QList<int>{6} << QStringLiteral("SELECT PRONTUARIO FROM CADASTRO WHERE NOMEID = 1") << QStringLiteral("12345");
+        QTest::newRow("CONDUTAS24 missing, short QVX20SCR.TEXTO")
+            << QStringList{QStringLiteral("DROP TABLE CONDUTAS24"), QStringLiteral("ALTER TABLE QVX20SCR DROP TEXTO"),
+                           QStringLiteral("ALTER TABLE QVX20SCR ADD TEXTO VARCHAR(40)"),
+                           QStringLiteral("ALTER TABLE QVX20SCR ALTER TEXTO POSITION 2"),
+                           QStringLiteral("INSERT INTO QVX20SCR (SCREENID, TEXTO) VALUES (185, 'TEXTO GUARDADO')")}
+            << QList<int>{24} << QStringLiteral("SELECT TEXTO FROM QVX20SCR WHERE SCREENID = 185")
+            << QStringLiteral("TEXTO GUARDADO");
+        QTest::newRow("narrow password columns")
+            << QStringList{QStringLiteral("ALTER TABLE COORDENADOR DROP SENHA"), QStringLiteral("ALTER TABLE COORDENADOR ADD SENHA VARCHAR(10)"),
+                           QStringLiteral("ALTER TABLE COORDENADOR ALTER SENHA POSITION 13"),
+                           QStringLiteral("ALTER TABLE COORDENADOR DROP SENHASMTP"),
+                           QStringLiteral("ALTER TABLE COORDENADOR ADD SENHASMTP VARCHAR(25)"),
+                           QStringLiteral("ALTER TABLE QVX20SCR DROP TEXTO"), QStringLiteral("ALTER TABLE QVX20SCR ADD TEXTO VARCHAR(60)"),
+                           QStringLiteral("ALTER TABLE QVX20SCR ALTER TEXTO POSITION 2"),
+                           QStringLiteral("INSERT INTO COORDENADOR (COORDENADORID, SENHA) VALUES (1, 'A1B2C3')")}
+            << QList<int>{36} << QStringLiteral("SELECT SENHA FROM COORDENADOR WHERE COORDENADORID = 1") << QStringLiteral("A1B2C3");
+        QTest::newRow("access control and generated keys missing")
+            << QStringList{QStringLiteral("DROP TABLE UCTABUSERSLOGGED"), QStringLiteral("DROP TABLE UCTABRIGHTS"),
+                           QStringLiteral("DROP TABLE UCTABUSERS"), QStringLiteral("DROP GENERATOR SEQ_UCTABUSERS_UCIDUSER"),
+                           QStringLiteral("DROP GENERATOR SEQ_UCTABUSERSLOGGED_UCIDLOGON"),
+                           QStringLiteral("DROP TRIGGER TRIG_EXAME_BI"), QStringLiteral("DROP GENERATOR SEQ_EXAME_EXAMEID"),
+                           QStringLiteral("DROP TRIGGER TRIG_AGENDA_BI"), QStringLiteral("DROP GENERATOR SEQ_AGENDA_AGENDAID")}
+            << QList<int>{37, 38} << QStringLiteral("SELECT GEN_ID(SEQ_EXAME_EXAMEID, 0) FROM RDB$DATABASE")
+            << QStringLiteral("126");
+        QTest::newRow("disease text, phonetic code and procedures missing")
+            << QStringList{QStringLiteral("ALTER TABLE CID10 DROP TEXTOCOMPLETO"), QStringLiteral("DROP TRIGGER TRIG_CADASTRO_FONEMA"),
+                           QStringLiteral("DROP FUNCTION FCODIFONPT_BR"), QStringLiteral("DROP PROCEDURE PROC_DEL_CADASTRO"),
+                           QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (1, 'JOSÉ DA SILVA')")}
+            << QList<int>{39, 40} << QStringLiteral("SELECT FONEMA_NOME FROM CADASTRO WHERE NOMEID = 1")
+            << QStringLiteral("JOSE SILVA");
+        QTest::newRow("other objects missing")
+            << QStringList{QStringLiteral("DROP INDEX IDX_CADASTRO_NOME"), QStringLiteral("ALTER TABLE EMO DROP CONSTRAINT FK_EMO_1"),
+                           QStringLiteral("DROP TRIGGER TRIG_FIRMA_BI"), QStringLiteral("DROP TABLE DUAL"),
+                           QStringLiteral("ALTER TABLE FUNCAO2 DROP REQUISITOS4")}
+            << QList<int>{41} << QStringLiteral("SELECT COUNT(*) FROM DUAL") << QStringLiteral("1");
+        QStringList beforeEveryStep{QStringLiteral("DROP VIEW RELATORIO23")};
+        for (const char* table :
+             {"LOGS", "AUDITORIA", "MP_EXAMEFUNC", "MP_FUNCAO", "MOTIVO", "PERFIL_CONF", "PERFIL", "FATPROC", "FATPROGRAMA",
+              "FATFIRMA", "FATURA", "FATPROCVALOR", "FATTEXTO", "AUDIOREFPESSOAL", "MENSAGEM", "ACUIDADE", "ESPIROMETRIA23",
+              "AUDIO24", "CONDUTAS24", "MP_EXAMEDEM", "FCOORDENADOR", "ESPIROMETRIAREF", "EXISTENTE2", "MP_EXAMEPER",
+              "CONDUTAS25", "EMAIL", "QUESTPRE", "FATRECIBO"})
+            beforeEveryStep << QStringLiteral("DROP TABLE %1").arg(QLatin1String(table));
+        for (const char* generator : {"SEQ_MP_FUNCAO", "SEQ_MOTIVO_ID", "GEN_PERFIL_ID", "SEQ_FATPROCVALORID", "SEQ_EMAIL"})
+            beforeEveryStep << QStringLiteral("DROP GENERATOR %1").arg(QLatin1String(generator));
+        QTest::newRow("every marker table missing")
+            << beforeEveryStep
+            << QList<int>{2, 3, 4, 5, 6, 8, 10, 11, 12, 13, 14, 15, 16, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 32, 34, 35}
+            << QString() << QString();
+        // Stops of an earlier start.
+        QTest::newRow("stopped after the generator was created")
+            << QStringList{QStringLiteral("DROP TABLE FATPROCVALOR"), QStringLiteral("SET GENERATOR SEQ_FATPROCVALORID TO 0")}
+            << QList<int>{12} << QString() << QString();
+        QTest::newRow("stopped after the marker table was created")
+            << QStringList{QStringLiteral("ALTER TABLE FATTEXTO DROP CONSTRAINT PK_FATTEXTO"), QStringLiteral("DROP TRIGGER TRIG_FATTEXTO_BI"),
+                           QStringLiteral("DROP INDEX IDX_FATTEXTO_COORDENADORID")}
+            << QList<int>{41} << QString() << QString();
+        QTest::newRow("stopped halfway through a retype")
+            << QStringList{QStringLiteral("DROP TABLE MOTIVO"), QStringLiteral("ALTER TABLE CADASTRO ADD TEMP_PRONTUARIO VARCHAR(20)"),
+                           QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME, TEMP_PRONTUARIO) VALUES (1, 'ANA', '777')"),
+                           QStringLiteral("ALTER TABLE CADASTRO DROP PRONTUARIO")}
+            << QList<int>{6} << QStringLiteral("SELECT PRONTUARIO FROM CADASTRO WHERE NOMEID = 1") << QStringLiteral("777");
+    }
+
+    void olderDatabaseReachesCurrentLayout()
+    {
+        QFETCH(QStringList, setup);
+        QFETCH(QList<int>, steps);
+        QFETCH(QString, check);
+        QFETCH(QString, expected);
+        TestDatabase testDb;
+        auto db = testDb.connect();
+        QVERIFY(db);
+        for (const QString& sql : setup) {
+            const Status st = db->execDirect(sql);
+            QVERIFY2(st, qPrintable(sql + QStringLiteral(": ") + (st ? QString() : st.error().text())));
+        }
+        InstallationSettings settings(iniPath(QStringLiteral("12")));
+        SchemaUpgrade upgrade(*db, settings);
+        const Status st = upgrade.run(QDate(2024, 5, 1));
+        QVERIFY2(st, st ? "" : qPrintable(st.error().text()));
+        QCOMPARE(upgrade.stepsRun(), steps);
+        if (!check.isEmpty())
+            QCOMPARE(db->scalar(check).value().toString().trimmed(), expected);
+        const QStringList after = snapshot(*db);
+        QVERIFY2(after == m_fresh, qPrintable(difference(m_fresh, after)));
+
+        // A second start finds nothing to do.
+        SchemaUpgrade again(*db, settings);
+        QVERIFY(again.run(QDate(2024, 5, 2)));
+        QCOMPARE(again.stepsRun(), QList<int>());
+        QCOMPARE(snapshot(*db), after);
+    }
+
+    // The change log is never dropped: rows older than the retention go, at any start.
+    void changeLogRetention_data()
+    {
+        QTest::addColumn<QString>("retention");
+        QTest::addColumn<QStringList>("kept");
+        const QStringList all{QStringLiteral("2024-06-01"), QStringLiteral("2024-05-31"), QStringLiteral("2023-07-01"),
+                              QStringLiteral("2023-05-31")};
+        QTest::newRow("12 months, first day of the month")
+            << QStringLiteral("12") << all.mid(0, 3);
+        QTest::newRow("1 month") << QStringLiteral("1") << all.mid(0, 2);
+        QTest::newRow("0 keeps everything") << QStringLiteral("0") << all;
+        QTest::newRow("not a number keeps everything") << QStringLiteral("doze") << all;
+    }
+
+    void changeLogRetention()
+    {
+        QFETCH(QString, retention);
+        QFETCH(QStringList, kept);
+        TestDatabase testDb;
+        auto db = testDb.connect();
+        QVERIFY(db);
+        for (const char* date : {"2024-06-01", "2024-05-31", "2023-07-01", "2023-05-31"})
+            QVERIFY(db->exec(QStringLiteral("INSERT INTO LOGS (DATA, TABELA) VALUES (?, 'CADASTRO')"),
+                             {QDate::fromString(QLatin1String(date), Qt::ISODate)}));
+        InstallationSettings settings(iniPath(retention));
+        SchemaUpgrade upgrade(*db, settings);
+        QVERIFY(upgrade.run(QDate(2024, 6, 1)));
+        QCOMPARE(upgrade.stepsRun(), kept.size() == 4 ? QList<int>() : QList<int>{1});
+        auto q = db->exec(QStringLiteral("SELECT DATA FROM LOGS ORDER BY DATA DESC"));
+        QVERIFY(q);
+        QStringList left;
+        while (q.value().next())
+            left << q.value().value(0).toDate().toString(Qt::ISODate);
+        QCOMPARE(left, kept);
+    }
+
+    // A statement the database refuses stops the upgrade at its step; later steps do not run.
+    void refusedStatementStops()
+    {
+        TestDatabase testDb;
+        auto db = testDb.connect();
+        QVERIFY(db);
+        for (const char* sql : {"ALTER TABLE ESPIROMETRIA23 ADD DATA DATE",
+                                "CREATE VIEW V_ESPIRO (EMOID, DATA) AS SELECT EMOID, DATA FROM ESPIROMETRIA23",
+                                "DROP TABLE QUESTPRE"})
+            QVERIFY(db->execDirect(QLatin1String(sql)));
+        InstallationSettings settings(iniPath(QStringLiteral("12")));
+        SchemaUpgrade upgrade(*db, settings);
+        const Status st = upgrade.run(QDate(2024, 5, 17));
+        QVERIFY(!st);
+        QVERIFY2(st.error().message.contains(QLatin1String("passo 30")), qPrintable(st.error().message));
+        QVERIFY2(st.error().text().contains(QLatin1String("DATA")), qPrintable(st.error().text()));
+        QCOMPARE(upgrade.stepsRun(), QList<int>{30});
+        QVERIFY(!db->hasRelation(QStringLiteral("QUESTPRE")));
+    }
+
+private:
+    QString iniPath(const QString& retention)
+    {
+        const QString path = m_home.filePath(QStringLiteral("Instalacao-%1.ini").arg(retention));
+        InstallationSettings(path).setValue(QStringLiteral("AUDITORIA/MESES_RETENCAO"), retention);
+        return path;
+    }
+
+    QTemporaryDir m_home;
+    QStringList m_fresh;
+};
+
+QTEST_GUILESS_MAIN(SchemaUpgradeTest)
+#include "SchemaUpgradeTest.moc"

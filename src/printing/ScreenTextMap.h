@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ScreenTexts.h"
+
+#include <QHash>
+
+namespace quelvo {
+
+// Screen-table values held in memory: for tests, and for callers that already have the
+// few values a document needs.
+class ScreenTextMap : public ScreenTexts
+{
+public:
+    void set(int screenId, ScreenField field, const QString& value) { m_values.insert(key(screenId, field), value); }
+    void remove(int screenId, ScreenField field) { m_values.remove(key(screenId, field)); }
+    QString text(int screenId, ScreenField field = ScreenField::Texto) const override
+    {
+        return m_values.value(key(screenId, field));
+    }
+
+private:
+    static qint64 key(int screenId, ScreenField field)
+    {
+        return static_cast<qint64>(screenId) * 8 + static_cast<int>(field);
+    }
+    QHash<qint64, QString> m_values;
+};
+
+} // namespace quelvo

@@ -294,6 +294,15 @@ QVariant RecordSet::readValue(const QSqlQuery& query, int column) const
     const FieldDef& f = m_fields.at(column);
     if (f.textBlob && !v.isNull())
         return QString::fromUtf8(v.toByteArray());
+    if (f.fixedChar && !v.isNull()) {
+        // The driver returns CHAR(n) padded to the byte length of the connection character set.
+        QString text = v.toString();
+        qsizetype end = text.size();
+        while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+            --end;
+        text.truncate(end);
+        return text;
+    }
     return v;
 }
 
@@ -322,6 +331,7 @@ void RecordSet::readFields(QSqlQuery& query)
             }
             if (c->isText())
                 d.size = c->length;
+            d.fixedChar = c->fieldType == 14;
         }
         defs << d;
     }

@@ -36,6 +36,7 @@ struct FieldDef
     bool required = false;
     bool calculated = false;
     bool textBlob = false; // BLOB SUB_TYPE 1 read as text
+    bool fixedChar = false; // CHAR(n): the driver pads it, the set keeps it without trailing blanks
     QString label;         // column title shown in grids (the name when empty)
 };
 

@@ -185,6 +185,7 @@ private Q_SLOTS:
         QVERIFY(set->open());
         RecordSet* vac = set->nested(QStringLiteral("VACINAS"));
         QCOMPARE(vac->count(), 2);
+        QCOMPARE(vac->value(QStringLiteral("APLICADA")).toString(), QStringLiteral("Y")); // CHAR(1) without padding
         QVERIFY(vac->locate(QStringLiteral("VACINA"), QStringLiteral("FEBRE")));
         QVERIFY(vac->remove());
         QVERIFY(vac->first());

@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "BrazilianLocale.h"
 #include "DatabaseSettings.h"
+#include "ReferenceData.h"
 #include "SchemaCreator.h"
 #include "Startup.h"
 
@@ -34,7 +35,7 @@ int createDatabase(const QString& target, const AppContext& context)
     settings.caminho = target;
     settings.usuario = QStringLiteral("SYSDBA");
     settings.password = context.installation.sysdbaPassword();
-    const Status st = SchemaCreator::createDatabase(settings);
+    const Status st = SchemaCreator::createDatabase(settings, &ReferenceData::fill);
     if (!st) {
         err << st.error().text() << Qt::endl;
         return 1;

@@ -4,8 +4,9 @@ namespace quelvo {
 
 class AppContext;
 
-// The program's start: connect (creating or recreating what is missing), bring the
-// schema up to date, then show the main frame and run until it closes.
+// The program's start, in this order: the splash, the connection (creating or recreating
+// what is missing), the schema upgrade, the local tables with the screen table, the main
+// window with the session, the log-in. A step that fails shows why and the program ends.
 class Startup
 {
 public:

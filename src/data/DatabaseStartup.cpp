@@ -10,7 +10,8 @@
 
 namespace quelvo {
 
-Result<DatabaseStartup::Outcome> DatabaseStartup::open(AppContext& context, Database& db)
+Result<DatabaseStartup::Outcome> DatabaseStartup::open(AppContext& context, Database& db,
+                                                      const SchemaCreator::FillStep& fill)
 {
     if (!Database::clientAvailable())
         return makeError(QStringLiteral("Instale o Firebird antes."));
@@ -41,7 +42,7 @@ Result<DatabaseStartup::Outcome> DatabaseStartup::open(AppContext& context, Data
     }
     const DatabaseLocation loc = settings->location();
     if (!loc.server && !loc.path.isEmpty() && !QFileInfo::exists(loc.path)) {
-        Status st = SchemaCreator::createDatabase(*settings);
+        Status st = SchemaCreator::createDatabase(*settings, fill);
         if (!st)
             return st.error();
     }

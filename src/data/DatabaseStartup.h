@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Result.h"
+#include "SchemaCreator.h"
 
 namespace quelvo {
 
@@ -17,7 +18,8 @@ public:
     // The server-side path written into a recreated Quelvo.ini after the server address.
     static inline const QString kDefaultServerPath = QStringLiteral("C:\\QUELVOMAX\\ARQUIVO\\QUELVOMAX.FDB");
 
-    static Result<Outcome> open(AppContext& context, Database& db);
+    // `fill` fills a database created here (see SchemaCreator::createDatabase).
+    static Result<Outcome> open(AppContext& context, Database& db, const SchemaCreator::FillStep& fill = {});
 };
 
 } // namespace quelvo

@@ -17,7 +17,7 @@ QStringList SchemaCreator::baseStatements()
     return SqlScript::split(QString::fromUtf8(file.readAll()));
 }
 
-Status SchemaCreator::createObjects(Database& db)
+Status SchemaCreator::createObjects(Database& db, const FillStep& fill)
 {
     const QStringList statements = baseStatements();
     if (statements.isEmpty())
@@ -29,10 +29,10 @@ Status SchemaCreator::createObjects(Database& db)
                              st.error().text() + QStringLiteral("\n\n") + sql.left(400));
     }
     db.invalidateCatalogue();
-    return {};
+    return fill ? fill(db) : Status();
 }
 
-Status SchemaCreator::createDatabase(const DatabaseSettings& settings)
+Status SchemaCreator::createDatabase(const DatabaseSettings& settings, const FillStep& fill)
 {
     const DatabaseLocation loc = settings.location();
     if (!loc.server) {
@@ -49,7 +49,7 @@ Status SchemaCreator::createDatabase(const DatabaseSettings& settings)
     st = db.open(settings);
     if (!st)
         return st;
-    st = createObjects(db);
+    st = createObjects(db, fill);
     db.close();
     if (!st && !loc.server)
         QFile::remove(loc.path);

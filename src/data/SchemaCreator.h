@@ -3,6 +3,8 @@
 #include "DatabaseSettings.h"
 #include "Result.h"
 
+#include <functional>
+
 namespace quelvo {
 
 class Database;
@@ -11,10 +13,14 @@ class Database;
 class SchemaCreator
 {
 public:
+    // A step that fills a new database after its objects were created (the built-in reference
+    // tables); given by the caller, so that this layer needs no knowledge of the contents.
+    using FillStep = std::function<Status(Database&)>;
+
     // Fails when the file exists (embedded) or cannot be created.
-    static Status createDatabase(const DatabaseSettings& settings);
-    // Runs the creation script on an open, empty database.
-    static Status createObjects(Database& db);
+    static Status createDatabase(const DatabaseSettings& settings, const FillStep& fill = {});
+    // Runs the creation script on an open, empty database, then `fill` when given.
+    static Status createObjects(Database& db, const FillStep& fill = {});
     // The statements of the creation script.
     static QStringList baseStatements();
 };

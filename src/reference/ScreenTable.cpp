@@ -1,0 +1,218 @@
+#include "ScreenTable.h"
+
+#include "AppContext.h"
+#include "ColorText.h"
+#include "Database.h"
+#include "LocalTables.h"
+#include "PasswordHash.h"
+#include "Prompts.h"
+#include "RecordSet.h"
+
+#include <QDir>
+
+namespace quelvo {
+
+namespace {
+
+const QString kScreenId = QStringLiteral("SCREENID");
+
+} // namespace
+
+ScreenTable::ScreenTable(LocalTables& tables) : m_tables(tables)
+{
+    RecordSet* local = localSet();
+    connect(local, &RecordSet::dataReset, this, [this] {
+        rebuildIndex();
+        Q_EMIT changed();
+    });
+    connect(local, &RecordSet::valueChanged, this, &ScreenTable::changed);
+    rebuildIndex();
+}
+
+RecordSet* ScreenTable::localSet() const
+{
+    return m_tables.T_Screen();
+}
+
+void ScreenTable::rebuildIndex()
+{
+    m_rowOf.clear();
+    const RecordSet* local = localSet();
+    if (!local->isActive())
+        return;
+    const int idColumn = local->fieldIndex(kScreenId);
+    if (idColumn < 0)
+        return;
+    for (int r = 0; r < local->count(); ++r) {
+        const QVariant id = local->valueAt(r, idColumn);
+        if (!id.isNull() && !m_rowOf.contains(id.toInt()))
+            m_rowOf.insert(id.toInt(), r);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading
+
+bool ScreenTable::contains(int id) const
+{
+    return m_rowOf.contains(id);
+}
+
+QString ScreenTable::value(int id, const QString& column) const
+{
+    const auto row = m_rowOf.constFind(id);
+    if (row == m_rowOf.constEnd())
+        return {};
+    const RecordSet* local = localSet();
+    const int c = local->fieldIndex(column);
+    if (c < 0)
+        return {};
+    const QVariant v = local->valueAt(*row, c);
+    if (v.isNull())
+        return {};
+    // An empty text read from the file is still a text; keep it distinct from null.
+    const QString text = v.toString();
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+std::optional<int> ScreenTable::adjustment(int id, const QString& column) const
+{
+    const QString v = value(id, column).trimmed();
+    if (v.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+QColor ScreenTable::colour(int id) const
+{
+    return ColorText::fromText(text(id));
+}
+
+// ---------------------------------------------------------------------------------------
+// Changes
+
+Status ScreenTable::fail(const Error& error) const
+{
+    if (Prompts* prompts = m_tables.context().prompts)
+        prompts->error(error.text());
+    return error;
+}
+
+Status ScreenTable::setText(int id, const QString& text)
+{
+    if (id == kDeletePasswordId)
+        return fail(makeError(QStringLiteral("A senha de exclusão não pode ser alterada por aqui.")));
+    if (id <= 0)
+        return fail(makeError(QStringLiteral("Número de tela inválido: %1.").arg(id)));
+    return store(id, text);
+}
+
+Status ScreenTable::setColour(int id, const QColor& colour)
+{
+    if (id == kDeletePasswordId || id <= 0)
+        return fail(makeError(QStringLiteral("Número de tela inválido: %1.").arg(id)));
+    const QString text = ColorText::toText(colour);
+    return store(id, text.isEmpty() ? QVariant() : QVariant(text));
+}
+
+Status ScreenTable::setDeletePasswordHash(const QString& hash)
+{
+    if (!PasswordHash::isHash(hash))
+        return fail(makeError(QStringLiteral("A senha de exclusão só é guardada na forma cifrada.")));
+    return store(kDeletePasswordId, hash);
+}
+
+Status ScreenTable::store(int id, const QVariant& text)
+{
+    AppContext& context = m_tables.context();
+    Database* db = context.database;
+    if (!db || !db->isOpen())
+        return fail(makeError(QStringLiteral("Não há conexão com o banco de dados.")));
+    if (!m_tables.isTableModuleOpen()) {
+        const Status st = m_tables.runTableModuleMaintenance();
+        if (!st)
+            return fail(st.error());
+    }
+
+    // The database copy of the screen table.
+    Provider provider;
+    provider.table = QStringLiteral("QVX20SCR");
+    provider.selectSql = LocalTables::snapshotSql(LocalTables::kTela);
+    provider.keyFields = {kScreenId};
+    RecordSet screens(db, provider);
+    Status st = screens.open();
+    if (!st)
+        return fail(st.error());
+    if (screens.locate(kScreenId, id)) {
+        st = screens.edit();
+    } else {
+        // An id the database does not have yet gets its row.
+        st = screens.append();
+        if (st)
+            screens.setValue(kScreenId, id);
+    }
+    if (st) {
+        screens.setValue(kTexto, text);
+        st = screens.post();
+    }
+    if (!st) {
+        screens.cancelUpdates();
+        return fail(st.error());
+    }
+    st = screens.applyOrDiscard();
+    if (!st)
+        return fail(st.error());
+
+    // Only an applied change reaches the local file.
+    if (!m_tables.writeFile(screens, LocalTables::kTela)) {
+        if (Prompts* prompts = context.prompts)
+            prompts->ask({MessageRequest::Kind::Warning,
+                          QStringLiteral("Quelvo"),
+                          LocalTables::kTableNotCreated,
+                          {QStringLiteral("OK")},
+                          0});
+        return makeError(LocalTables::kTableNotCreated);
+    }
+    return m_tables.reopen(QStringLiteral("T_Screen"));
+}
+
+Status ScreenTable::publish()
+{
+    return m_tables.publish(kDistributedFileHandle, LocalTables::kTela);
+}
+
+Status ScreenTable::resetColours()
+{
+    RecordSet* local = localSet();
+    if (!local->isActive())
+        return {};
+    auto clear = [local](int id) {
+        if (!local->locate(kScreenId, id) || local->isNull(kTexto))
+            return;
+        if (local->edit()) {
+            local->setValue(kTexto, QVariant());
+            (void)local->post();
+        }
+    };
+    for (int id = kFirstColourId; id <= kLastColourId; ++id)
+        clear(id);
+    clear(kClockColourId);
+    if (!local->hasChanges())
+        return {};
+    if (!QDir().mkpath(m_tables.tablesDir()) || !local->saveToFile(m_tables.filePath(LocalTables::kTela))) {
+        if (Prompts* prompts = m_tables.context().prompts)
+            prompts->ask({MessageRequest::Kind::Warning,
+                          QStringLiteral("Quelvo"),
+                          LocalTables::kTableNotCreated,
+                          {QStringLiteral("OK")},
+                          0});
+        return makeError(LocalTables::kTableNotCreated);
+    }
+    return m_tables.reopen(QStringLiteral("T_Screen"));
+}
+
+} // namespace quelvo

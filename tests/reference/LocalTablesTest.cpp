@@ -1,0 +1,265 @@
+#include "LocalTables.h"
+#include "AppContext.h"
+#include "Database.h"
+#include "Prompts.h"
+#include "RecordSet.h"
+#include "ScriptedPrompts.h"
+#include "TestDatabase.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quelvo;
+using namespace quelvo::test;
+
+class LocalTablesTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<TestDatabase> m_testDb;
+    std::unique_ptr<Database> m_db;
+    ScriptedPrompts m_prompts;
+    std::unique_ptr<AppContext> m_context;
+
+    void run(const QString& sql)
+    {
+        auto q = m_db->exec(sql);
+        QVERIFY2(q.ok(), qPrintable(q.ok() ? QString() : q.error().text()));
+    }
+    int count(const QString& sql)
+    {
+        auto v = m_db->scalar(sql);
+        return v ? v.value().toInt() : -1;
+    }
+    QString tablesDir() const { return m_context->paths.tablesDir(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        m_testDb = std::make_unique<TestDatabase>();
+        QVERIFY2(m_testDb->isValid(), qPrintable(m_testDb->error()));
+        m_db = m_testDb->connect();
+        QVERIFY2(m_db, qPrintable(m_testDb->error()));
+        m_prompts.clear();
+        m_context = std::make_unique<AppContext>(HomePaths(m_home->path()), &m_prompts);
+        m_context->database = m_db.get();
+    }
+    void cleanup()
+    {
+        m_context.reset();
+        m_db.reset();
+        m_testDb.reset();
+        m_home.reset();
+    }
+
+    // Without Tabelas/ only the disease codes, the exam catalogue and the medications hold
+    // rows; every other set stays closed and nothing is asked.
+    void missingTablesFolderGivesBuiltInSets()
+    {
+        run(QStringLiteral("INSERT INTO CID10 (CIDID, CID, TEXTO) VALUES (900001, 'Z99.9', 'Doença de teste')"));
+        run(QStringLiteral("INSERT INTO REMEDIOS (MEDID, NOME, DOSE) VALUES (9001, 'Dipirona teste', '500 mg')"));
+        QVERIFY(!QFileInfo::exists(tablesDir()));
+
+        LocalTables tables(*m_context);
+        QCOMPARE(tables.cdsExLab()->count(), count(QStringLiteral("SELECT COUNT(*) FROM EXAME")));
+        QVERIFY(tables.cdsExLab()->count() > 0);
+        QCOMPARE(tables.cdsMedicamentos()->count(), count(QStringLiteral("SELECT COUNT(*) FROM REMEDIOS")));
+        QVERIFY(tables.cdsMedicamentos()->locate(QStringLiteral("MEDID"), 9001));
+        QCOMPARE(tables.cdsCID()->count(), count(QStringLiteral("SELECT COUNT(*) FROM CID10")));
+        QVERIFY(tables.cdsCID()->locate(QStringLiteral("CIDID"), 900001));
+        QCOMPARE(tables.cdsCID()->text(QStringLiteral("TEXTO")), QStringLiteral("Doença de teste"));
+
+        for (const char* closed :
+             {"cdsNatural", "cdsUF", "cdsEmissorCP", "cdsCloneEmissor", "cdsFirmas", "cdsSetores", "cdsFuncoes",
+              "cdsMRiscos", "cdsMFuncRisco", "cdsRisco", "cdsAgente", "cdsCBO", "T_Screen", "cdsCnae"})
+            QVERIFY2(!tables.set(QString::fromLatin1(closed))->isActive(), closed);
+        QVERIFY(m_prompts.asked().isEmpty());
+    }
+
+    void refreshRewritesFileAndReopensSet_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("insert");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("setName");
+        QTest::addColumn<QString>("keyField");
+        QTest::addColumn<QVariant>("key");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+
+        const QString info = Prompts::kInfoTitle;
+        QTest::newRow("states") << "states"
+                                << "INSERT INTO ESTADOS (SIGLA, NOME) VALUES ('ZZ', 'Estado de teste')"
+                                << LocalTables::kNatural << "cdsNatural"
+                                << "SIGLA" << QVariant(QStringLiteral("ZZ")) << Prompts::kConfirmTitle
+                                << "Tabela atualizada com sucesso.";
+        QTest::newRow("issuers") << "issuers"
+                                 << "INSERT INTO EMISSOR (EMISSORID, EMISSOR) VALUES (9001, 'DRT-ZZ')"
+                                 << LocalTables::kEmissorCP << "cdsEmissorCP"
+                                 << "EMISSORID" << QVariant(9001) << info << "Tabela de EMISSORES foi atualizada.";
+        QTest::newRow("companies") << "companies"
+                                   << "INSERT INTO FIRMA (FIRMAID, FIRMA) VALUES (9001, 'FIRMA TESTE')"
+                                   << LocalTables::kFirmas << "cdsFirmas"
+                                   << "FIRMAID" << QVariant(9001) << QString() << QString();
+        QTest::newRow("occupations") << "occupations"
+                                     << "INSERT INTO QVXCBO (CBOID, CBO, TITULO) VALUES (9001, '9999-99', 'Ocupação')"
+                                     << LocalTables::kCBO << "cdsCBO"
+                                     << "CBOID" << QVariant(9001) << info << "Tabelas atualizadas com sucesso.";
+        QTest::newRow("disease codes") << "diseases"
+                                       << "INSERT INTO CID10 (CIDID, CID, TEXTO) VALUES (900001, 'Z99.9', 'Teste')"
+                                       << LocalTables::kCID10 << "cdsCID"
+                                       << "CIDID" << QVariant(900001) << info << "Tabelas atualizadas com sucesso.";
+        QTest::newRow("medications") << "medications"
+                                     << "INSERT INTO REMEDIOS (MEDID, NOME) VALUES (9001, 'Remédio de teste')"
+                                     << LocalTables::kMedicamentos << "cdsMedicamentos"
+                                     << "MEDID" << QVariant(9001) << info << "A Tabela de Medicamentos foi atualizada.";
+        QTest::newRow("screens") << "screens"
+                                 << "UPDATE OR INSERT INTO QVX20SCR (SCREENID, TEXTO) VALUES (3, 'Alergias') "
+                                    "MATCHING (SCREENID)"
+                                 << LocalTables::kTela << "T_Screen"
+                                 << "SCREENID" << QVariant(3) << info << "Tabelas atualizadas com sucesso.";
+    }
+
+    void refreshRewritesFileAndReopensSet()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, insert);
+        QFETCH(QString, file);
+        QFETCH(QString, setName);
+        QFETCH(QString, keyField);
+        QFETCH(QVariant, key);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+
+        LocalTables tables(*m_context);
+        QVERIFY(!tables.set(setName)->locate(keyField, key));
+        run(insert);
+
+        const QHash<QString, Status (LocalTables::*)()> actions{
+            {QStringLiteral("states"), &LocalTables::refreshStates},
+            {QStringLiteral("issuers"), &LocalTables::refreshIssuers},
+            {QStringLiteral("companies"), &LocalTables::refreshCompanies},
+            {QStringLiteral("occupations"), &LocalTables::refreshOccupations},
+            {QStringLiteral("diseases"), &LocalTables::refreshDiseaseCodes},
+            {QStringLiteral("medications"), &LocalTables::refreshMedications},
+            {QStringLiteral("screens"), &LocalTables::refreshScreens},
+        };
+        const Status st = (tables.*actions.value(action))();
+        QVERIFY2(st.ok(), qPrintable(st.ok() ? QString() : st.error().text()));
+
+        QVERIFY(QFileInfo::exists(tables.filePath(file)));
+        RecordSet* set = tables.set(setName);
+        QVERIFY(set->isActive());
+        QVERIFY(set->locate(keyField, key));
+
+        // The file holds what the database holds.
+        RecordSet fromFile;
+        QVERIFY(fromFile.loadFromFile(tables.filePath(file)));
+        QVERIFY(fromFile.locate(keyField, key));
+
+        if (message.isEmpty()) {
+            QVERIFY(m_prompts.asked().isEmpty());
+        } else {
+            QCOMPARE(m_prompts.texts(), QStringList{message});
+            QCOMPARE(m_prompts.asked().first().title, title);
+            QCOMPARE(m_prompts.asked().first().buttons, QStringList{QStringLiteral("OK")});
+        }
+    }
+
+    // Setup holds the table module open: the refreshes that only report when they opened it
+    // themselves stay silent, the others still report.
+    void refreshWhileTableModuleIsOpen()
+    {
+        LocalTables tables(*m_context);
+        tables.setTableModuleOpen(true);
+        QVERIFY(tables.refreshRisksAndAgents().ok());
+        QVERIFY(m_prompts.asked().isEmpty());
+        QVERIFY(QFileInfo::exists(tables.filePath(LocalTables::kRisco)));
+        QVERIFY(QFileInfo::exists(tables.filePath(LocalTables::kAgente)));
+        QVERIFY(tables.refreshStates().ok());
+        QCOMPARE(m_prompts.texts(), QStringList{QStringLiteral("Tabela atualizada com sucesso.")});
+    }
+
+    void unwritableFolderReportsTableNotCreated()
+    {
+        // A plain file where the folder should be: neither the folder nor a file in it can be made.
+        QFile blocker(tablesDir());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        LocalTables tables(*m_context);
+        const int before = tables.cdsExLab()->count();
+        run(QStringLiteral("INSERT INTO EXAME (EXAMEID, EXAME) VALUES (9001, 'Exame de teste')"));
+
+        QVERIFY(!tables.refreshExams().ok());
+        QCOMPARE(m_prompts.asked().size(), 1);
+        QCOMPARE(m_prompts.asked().first().title, QStringLiteral("Quelvo"));
+        QCOMPARE(m_prompts.asked().first().text, QStringLiteral("Erro na criação da tabela."));
+        QCOMPARE(tables.cdsExLab()->count(), before);
+        QVERIFY(!tables.cdsExLab()->locate(QStringLiteral("EXAMEID"), 9001));
+    }
+
+    void workCardIssuersAreLabourDelegationsOnly()
+    {
+        run(QStringLiteral("INSERT INTO EMISSOR (EMISSORID, EMISSOR) VALUES (9001, 'DRT-SP')"));
+        run(QStringLiteral("INSERT INTO EMISSOR (EMISSORID, EMISSOR) VALUES (9002, 'SSP-SP')"));
+        run(QStringLiteral("INSERT INTO EMISSOR (EMISSORID, EMISSOR) VALUES (9003, 'DRT-RJ')"));
+        run(QStringLiteral("INSERT INTO EMISSOR (EMISSORID, EMISSOR) VALUES (9004, 'IFP-RJ DRT')"));
+        {
+            LocalTables writer(*m_context);
+            QVERIFY(writer.refreshIssuers().ok());
+        }
+        // A new start reads the file.
+        LocalTables tables(*m_context);
+        RecordSet* workCard = tables.cdsEmissorCP();
+        RecordSet* all = tables.cdsCloneEmissor();
+        QCOMPARE(all->count(), count(QStringLiteral("SELECT COUNT(*) FROM EMISSOR")));
+        QCOMPARE(workCard->count(),
+                 count(QStringLiteral("SELECT COUNT(*) FROM EMISSOR WHERE EMISSOR STARTING WITH 'DRT-'")));
+        for (int r = 0; r < workCard->count(); ++r)
+            QVERIFY(workCard->valueAt(r, workCard->fieldIndex(QStringLiteral("EMISSOR")))
+                        .toString()
+                        .startsWith(QStringLiteral("DRT-")));
+        QVERIFY(!workCard->locate(QStringLiteral("EMISSORID"), 9002));
+        QVERIFY(all->locate(QStringLiteral("EMISSORID"), 9002));
+        QVERIFY(all->locate(QStringLiteral("EMISSORID"), 9004));
+    }
+
+    // The sector risk map shows the rows of the current sector with the risk and agent names.
+    void sectorRisksFollowTheSectorWithNames()
+    {
+        run(QStringLiteral("INSERT INTO FIRMA (FIRMAID, FIRMA) VALUES (9001, 'FIRMA TESTE')"));
+        run(QStringLiteral("INSERT INTO SETOR (SETORID, FIRMAID, SETOR) VALUES (9001, 9001, 'Solda')"));
+        run(QStringLiteral("INSERT INTO SETOR (SETORID, FIRMAID, SETOR) VALUES (9002, 9001, 'Escritório')"));
+        run(QStringLiteral("INSERT INTO RISCO (RISCOID, RISCO) VALUES (9001, 'Físico')"));
+        run(QStringLiteral("INSERT INTO AGENTE (AGENTEID, RISCOID, AGENTE) VALUES (9001, 9001, 'Ruído')"));
+        run(QStringLiteral("INSERT INTO AGENTE (AGENTEID, RISCOID, AGENTE) VALUES (9002, 9001, 'Calor')"));
+        run(QStringLiteral("INSERT INTO MP_ESR (ESR_ID, SETORID, RISCOID, AGENTEID) VALUES (9001, 9001, 9001, 9001)"));
+        run(QStringLiteral("INSERT INTO MP_ESR (ESR_ID, SETORID, RISCOID, AGENTEID) VALUES (9002, 9001, 9001, 9002)"));
+        run(QStringLiteral("INSERT INTO MP_ESR (ESR_ID, SETORID, RISCOID, AGENTEID) VALUES (9003, 9002, 9001, 9002)"));
+
+        LocalTables tables(*m_context);
+        QVERIFY(tables.refreshRisksAndAgents().ok());
+        QVERIFY(tables.refreshCompanies().ok());
+        RecordSet* sectors = tables.cdsSetores();
+        RecordSet* risks = tables.cdsMRiscos();
+
+        QVERIFY(sectors->locate(QStringLiteral("SETORID"), 9001));
+        QCOMPARE(risks->count(), 2);
+        QVERIFY(risks->locate(QStringLiteral("ESR_ID"), 9001));
+        QCOMPARE(risks->text(QStringLiteral("Risco")), QStringLiteral("Físico"));
+        QCOMPARE(risks->text(QStringLiteral("Agente")), QStringLiteral("Ruído"));
+
+        QVERIFY(sectors->locate(QStringLiteral("SETORID"), 9002));
+        QCOMPARE(risks->count(), 1);
+        QCOMPARE(risks->value(QStringLiteral("ESR_ID")).toInt(), 9003);
+        QCOMPARE(risks->text(QStringLiteral("Agente")), QStringLiteral("Calor"));
+    }
+};
+
+QTEST_MAIN(LocalTablesTest)
+#include "LocalTablesTest.moc"

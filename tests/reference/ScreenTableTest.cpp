@@ -1,0 +1,293 @@
+#include "ScreenTable.h"
+#include "AppContext.h"
+#include "ColorText.h"
+#include "Database.h"
+#include "LocalTables.h"
+#include "PasswordHash.h"
+#include "RecordSet.h"
+#include "ScreenCustomizer.h"
+#include "ScriptedPrompts.h"
+#include "TestDatabase.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quelvo;
+using namespace quelvo::test;
+
+class ScreenTableTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<TestDatabase> m_testDb;
+    std::unique_ptr<Database> m_db;
+    ScriptedPrompts m_prompts;
+    std::unique_ptr<AppContext> m_context;
+
+    void run(const QString& sql, const QVariantList& values = {})
+    {
+        auto q = m_db->exec(sql, values);
+        QVERIFY2(q.ok(), qPrintable(q.ok() ? QString() : q.error().text()));
+    }
+    void setRow(int id, const QVariant& text)
+    {
+        run(QStringLiteral("UPDATE OR INSERT INTO QVX20SCR (SCREENID, TEXTO) VALUES (?, ?) MATCHING (SCREENID)"),
+            {id, text});
+    }
+    QVariant databaseText(int id)
+    {
+        auto v = m_db->scalar(QStringLiteral("SELECT TEXTO FROM QVX20SCR WHERE SCREENID = ?"), {id});
+        return v ? v.value() : QVariant();
+    }
+    QVariant fileText(const LocalTables& tables, int id)
+    {
+        RecordSet file;
+        if (!file.loadFromFile(tables.filePath(LocalTables::kTela)) || !file.locate(QStringLiteral("SCREENID"), id))
+            return {};
+        return file.value(QStringLiteral("TEXTO"));
+    }
+    // The local table as a workstation has it after "Telas".
+    std::unique_ptr<LocalTables> refreshedTables()
+    {
+        auto tables = std::make_unique<LocalTables>(*m_context);
+        [&] { QVERIFY(tables->refreshScreens().ok()); }();
+        m_prompts.clear();
+        return tables;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        m_testDb = std::make_unique<TestDatabase>();
+        QVERIFY2(m_testDb->isValid(), qPrintable(m_testDb->error()));
+        m_db = m_testDb->connect();
+        QVERIFY2(m_db, qPrintable(m_testDb->error()));
+        m_prompts.clear();
+        m_context = std::make_unique<AppContext>(HomePaths(m_home->path()), &m_prompts);
+        m_context->database = m_db.get();
+    }
+    void cleanup()
+    {
+        m_context.reset();
+        m_db.reset();
+        m_testDb.reset();
+        m_home.reset();
+    }
+
+    void readsByIdMissingAndNullAreNotCustomised()
+    {
+        setRow(1, QStringLiteral("HPP da clínica"));
+        setRow(2, QVariant());
+        run(QStringLiteral("UPDATE QVX20SCR SET SCRPOSV = '-5', PRTPOSH = '12' WHERE SCREENID = 1"));
+        run(QStringLiteral("DELETE FROM QVX20SCR WHERE SCREENID = 999"));
+        auto tables = refreshedTables();
+        const ScreenTable& screens = tables->screenTable();
+
+        QCOMPARE(screens.text(1), QStringLiteral("HPP da clínica"));
+        QVERIFY(screens.contains(2));
+        QVERIFY(screens.text(2).isNull());
+        QVERIFY(!screens.contains(999));
+        QVERIFY(screens.text(999).isNull());
+        QVERIFY(screens.adjustment(1, ScreenTable::kScrPosV) == -5);
+        QVERIFY(screens.adjustment(1, ScreenTable::kPrtPosH) == 12);
+        QVERIFY(!screens.adjustment(1, ScreenTable::kPrtPosV).has_value());
+        QVERIFY(!screens.adjustment(999, ScreenTable::kScrPosV).has_value());
+        QVERIFY(!screens.colour(2).isValid());
+    }
+
+    void captionGestureStoresEverywhere_data()
+    {
+        QTest::addColumn<int>("screenId");
+        QTest::addColumn<bool>("inDatabase");
+        QTest::newRow("row of the database") << 3 << true;
+        QTest::newRow("id the database does not have yet") << 150 << false;
+    }
+
+    void captionGestureStoresEverywhere()
+    {
+        QFETCH(int, screenId);
+        QFETCH(bool, inDatabase);
+        if (inDatabase)
+            setRow(screenId, QStringLiteral("Alergias"));
+        else
+            run(QStringLiteral("DELETE FROM QVX20SCR WHERE SCREENID = ?"), {screenId});
+        auto tables = refreshedTables();
+
+        QWidget window;
+        auto* label = new QLabel(QStringLiteral("Texto do projeto"), &window);
+        ScreenCustomizer customizer(tables->screenTable(), &m_prompts);
+        customizer.attachCaption(label, screenId);
+        const QString shown = inDatabase ? QStringLiteral("Alergias") : QStringLiteral("Texto do projeto");
+        QCOMPARE(label->text(), shown);
+
+        m_prompts.answerNext(QStringLiteral("Alergias conhecidas"));
+        QTest::mouseClick(label, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+
+        QCOMPARE(m_prompts.asked().size(), 1);
+        const ScriptedPrompts::Asked& asked = m_prompts.asked().first();
+        QCOMPARE(asked.kind, QStringLiteral("input"));
+        QCOMPARE(asked.title, QStringLiteral("Configuração"));
+        QCOMPARE(asked.text, QStringLiteral("Entre com o título desejado"));
+        QCOMPARE(asked.buttons, QStringList{shown}); // pre-filled with the current caption
+
+        QCOMPARE(label->text(), QStringLiteral("Alergias conhecidas"));
+        QCOMPARE(databaseText(screenId).toString(), QStringLiteral("Alergias conhecidas"));
+        QCOMPARE(fileText(*tables, screenId).toString(), QStringLiteral("Alergias conhecidas"));
+        QCOMPARE(tables->screenTable().text(screenId), QStringLiteral("Alergias conhecidas"));
+    }
+
+    void answerThatChangesNothing_data()
+    {
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("empty answer") << QVariant(QStringLiteral("")) << false;
+        QTest::newRow("cancelled") << QVariant() << false;
+        QTest::newRow("text the database cannot hold") << QVariant(QStringLiteral("Alergias ☃")) << true;
+    }
+
+    void answerThatChangesNothing()
+    {
+        QFETCH(QVariant, answer);
+        QFETCH(bool, refused);
+        setRow(4, QStringLiteral("Doenças"));
+        LocalTables tables(*m_context); // no Tela.cds yet
+
+        QWidget window;
+        auto* label = new QLabel(QStringLiteral("Doenças"), &window);
+        ScreenCustomizer customizer(tables.screenTable(), &m_prompts);
+        customizer.attachCaption(label, 4);
+        m_prompts.answerNext(answer);
+        QTest::mouseClick(label, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+
+        QCOMPARE(label->text(), QStringLiteral("Doenças"));
+        QCOMPARE(databaseText(4).toString(), QStringLiteral("Doenças"));
+        QVERIFY(!QFileInfo::exists(tables.filePath(LocalTables::kTela)));
+        QCOMPARE(m_prompts.asked().size(), refused ? 2 : 1);
+        if (refused)
+            QVERIFY(m_prompts.asked().last().text.contains(QStringLiteral("☃")));
+    }
+
+    void checkBoxIsNotToggledByTheGesture()
+    {
+        setRow(212, QStringLiteral("Hipertensão"));
+        auto tables = refreshedTables();
+        QWidget window;
+        auto* box = new QCheckBox(QStringLiteral("CB1"), &window);
+        ScreenCustomizer customizer(tables->screenTable(), &m_prompts);
+        customizer.attachCaption(box, 212);
+        QCOMPARE(box->text(), QStringLiteral("Hipertensão"));
+
+        m_prompts.answerNext(QStringLiteral("Hipertensão arterial"));
+        QTest::mouseClick(box, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!box->isChecked());
+        QCOMPARE(m_prompts.asked().first().text, QStringLiteral("Entre a informação desejada"));
+        QCOMPARE(box->text(), QStringLiteral("Hipertensão arterial"));
+        QCOMPARE(databaseText(212).toString(), QStringLiteral("Hipertensão arterial"));
+
+        // An ordinary click still toggles it.
+        QTest::mouseClick(box, Qt::LeftButton);
+        QVERIFY(box->isChecked());
+        QCOMPARE(m_prompts.asked().size(), 1);
+    }
+
+    void colourGestureStoresTheColour()
+    {
+        setRow(160, QVariant());
+        auto tables = refreshedTables();
+        QWidget window;
+        auto* area = new QFrame(&window);
+        area->resize(50, 50);
+        ScreenCustomizer customizer(tables->screenTable(), &m_prompts);
+        customizer.attachColour(area, 160);
+
+        m_prompts.answerNext(QVariant::fromValue(QColor(255, 0, 0)));
+        QTest::mouseClick(area, Qt::LeftButton, Qt::ControlModifier, QPoint(10, 10));
+
+        QCOMPARE(m_prompts.asked().size(), 1);
+        QCOMPARE(m_prompts.asked().first().kind, QStringLiteral("colour"));
+        QCOMPARE(databaseText(160).toString(), QStringLiteral("clRed"));
+        QCOMPARE(fileText(*tables, 160).toString(), QStringLiteral("clRed"));
+        QCOMPARE(tables->screenTable().colour(160), QColor(255, 0, 0));
+        QCOMPARE(area->palette().color(QPalette::Window), QColor(255, 0, 0));
+
+        // A second window made later takes the stored colour.
+        QFrame other;
+        customizer.attachColour(&other, 160);
+        QCOMPARE(other.palette().color(QPalette::Window), QColor(255, 0, 0));
+    }
+
+    void colourTextRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QString>("written"); // what toText writes for that colour; "*" = not checked
+
+        const QColor window = QGuiApplication::palette().color(QPalette::Active, QPalette::Base);
+        QTest::newRow("clRed") << "clRed" << QColor(255, 0, 0) << "clRed";
+        QTest::newRow("clWindow") << "clWindow" << window << "*";
+        QTest::newRow("clWindow as a number") << "-16777211" << window << "*";
+        QTest::newRow("decimal 255") << "255" << QColor(255, 0, 0) << "clRed";
+        QTest::newRow("hexadecimal $000000FF") << "$000000FF" << QColor(255, 0, 0) << "clRed";
+        QTest::newRow("custom colour") << "16773087" << QColor(0xDF, 0xEF, 0xFF) << "16773087";
+        QTest::newRow("custom colour in hexadecimal") << "$00FFEFDF" << QColor(0xDF, 0xEF, 0xFF) << "16773087";
+        QTest::newRow("empty") << "" << QColor() << "";
+        QTest::newRow("clNone") << "clNone" << QColor() << "";
+    }
+
+    void colourTextRoundTrip()
+    {
+        QFETCH(QString, text);
+        QFETCH(QColor, colour);
+        QFETCH(QString, written);
+        const QColor read = ColorText::fromText(text);
+        QCOMPARE(read, colour);
+        if (written != QStringLiteral("*"))
+            QCOMPARE(ColorText::toText(read), written);
+        QCOMPARE(ColorText::fromText(ColorText::toText(read)), colour);
+    }
+
+    void deletePasswordIsKeptOnlyAsAHash()
+    {
+        setRow(185, QVariant());
+        auto tables = refreshedTables();
+        ScreenTable& screens = tables->screenTable();
+
+        // Not a caption: the gesture is not attached and the text path refuses it.
+        QWidget window;
+        auto* label = new QLabel(QStringLiteral("Senha"), &window);
+        ScreenCustomizer customizer(screens, &m_prompts);
+        customizer.attachCaption(label, ScreenTable::kDeletePasswordId);
+        QTest::mouseClick(label, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(m_prompts.asked().isEmpty());
+        QVERIFY(!screens.setText(ScreenTable::kDeletePasswordId, QStringLiteral("1234")).ok());
+        QVERIFY(!screens.setDeletePasswordHash(QStringLiteral("1234")).ok());
+        QVERIFY(databaseText(185).isNull());
+
+        const QString hash = PasswordHash::hash(QStringLiteral("1234"));
+        QVERIFY(screens.setDeletePasswordHash(hash).ok());
+        QCOMPARE(databaseText(185).toString(), hash);
+        QCOMPARE(screens.text(ScreenTable::kDeletePasswordId), hash);
+
+        // Published in its distributed-files row for the other workstations.
+        QVERIFY(screens.publish().ok());
+        QFile file(tables->filePath(LocalTables::kTela));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        auto name = m_db->scalar(QStringLiteral("SELECT FILE_NAME FROM FILES_SYS WHERE HANDLE = 12"));
+        auto bytes = m_db->scalar(QStringLiteral("SELECT FILE_ FROM FILES_SYS WHERE HANDLE = 12"));
+        QVERIFY(name.ok() && bytes.ok());
+        QCOMPARE(name.value().toString(), QStringLiteral("Tela.cds"));
+        QCOMPARE(bytes.value().toByteArray(), file.readAll());
+    }
+};
+
+QTEST_MAIN(ScreenTableTest)
+#include "ScreenTableTest.moc"

@@ -209,7 +209,7 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("DROP TABLE CONDUTAS24"), QStringLiteral("ALTER TABLE QVX20SCR DROP TEXTO"),
                            QStringLiteral("ALTER TABLE QVX20SCR ADD TEXTO VARCHAR(40)"),
                            QStringLiteral("ALTER TABLE QVX20SCR ALTER TEXTO POSITION 2"),
-                           QStringLiteral("INSERT INTO QVX20SCR (SCREENID, TEXTO) VALUES (185, 'TEXTO GUARDADO')")}
+                           QStringLiteral("UPDATE OR INSERT INTO QVX20SCR (SCREENID, TEXTO) VALUES (185, 'TEXTO GUARDADO') MATCHING (SCREENID)")}
             << QList<int>{24} << QStringLiteral("SELECT TEXTO FROM QVX20SCR WHERE SCREENID = 185")
             << QStringLiteral("TEXTO GUARDADO");
         QTest::newRow("narrow password columns")

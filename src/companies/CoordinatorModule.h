@@ -1,0 +1,114 @@
+#pragma once
+
+#include "Result.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace quelvo {
+
+class AppContext;
+class RecordSet;
+class SecretBox;
+struct Session;
+
+// DMCoordenador: the coordinating physicians (cdsCoordenador, all of them, by key), each
+// with its examining physicians (cdsExaminador) and its audit switches (cdsAudita) nested.
+// One apply writes the three tables in one transaction; a new coordinator, its examiners
+// and its audit row take their keys there (SEQ_COORDENADORID, SEQ_EXAMINADORID), the nested
+// rows following the coordinator's new key.
+//
+// Posting a coordinator applies at once; a failed apply discards every pending change and
+// is reported through applyFailed() and lastApplyStatus().
+class CoordinatorModule : public QObject
+{
+    Q_OBJECT
+public:
+    // Audit flag columns of AUDITORIA.
+    static inline const QString kAgenda = QStringLiteral("AGENDA");
+    static inline const QString kCadastro = QStringLiteral("CADASTRO");
+    static inline const QString kTrabalho = QStringLiteral("TRABALHO");
+    static inline const QString kEmo = QStringLiteral("EMO");
+    static inline const QString kOn = QStringLiteral("Y");
+    static inline const QString kOff = QStringLiteral("N");
+
+    // The longest SMTP password that still fits its column once sealed (bytes of UTF-8).
+    static constexpr int kMaxSmtpPasswordBytes = 100;
+
+    explicit CoordinatorModule(AppContext& context, QObject* parent = nullptr);
+    ~CoordinatorModule() override;
+
+    RecordSet* coordinators() const { return m_coordinators; }
+    RecordSet* examiners() const { return m_examiners; }
+    RecordSet* audit() const { return m_audit; }
+
+    Status open();
+    void close();
+    bool isOpen() const;
+
+    // Any of the three sets is being edited or holds changes not yet applied.
+    bool isEditing() const;
+    bool hasPendingChanges() const;
+
+    // Puts the coordinator in edit (or appends one when there is none), as typing into one
+    // of its fields does; also when one of its nested rows starts being edited.
+    Status beginEdit();
+    Status appendCoordinator();
+    Status appendExaminer();
+    // Posts the editing sets, appends the audit row when the coordinator has none, and
+    // applies; on error every pending change is discarded and the error returned.
+    Status save();
+    void cancel();
+    // Every examiner of the current coordinator, then the coordinator itself, then apply.
+    Status removeCurrent();
+    Status removeCurrentExaminer();
+
+    // --- the current coordinator -------------------------------------------------------
+    bool hasCoordinator() const;
+    QString coordinatorName() const;
+    bool passwordIsEmpty() const;
+    // SENHA := Argon2id hash of the trimmed password (the coordinator must be editing).
+    Status setPassword(const QString& password);
+    // SENHASMTP := the password sealed with the installation key (null when empty). The
+    // installation key is created in Quelvo.ini when the installation has none yet.
+    Status setSmtpPassword(const QString& clear);
+    bool hasSmtpPassword() const;
+    // The SMTP password of a session, opened with the installation key.
+    static Result<QString> openSmtpPassword(const QString& iniPath, const QString& sealed);
+
+    // Audit switch of the current coordinator ('Y' on); false when it has no audit row.
+    bool auditFlag(const QString& column) const;
+    // Sets a switch from a user's tick: edits the audit row, appending it first when missing.
+    Status setAuditFlag(const QString& column, bool on);
+    // Copies the current coordinator's four switches into the session's run-time switches.
+    void applyAuditSwitches(Session& session) const;
+
+    // --- choices of this workstation ---------------------------------------------------------
+    // The current coordinator becomes the session's coordinator (name, practice, CRM, id,
+    // e-mail, city, telephones, address, password hash and the four mail settings).
+    Status chooseCoordinator(Session& session) const;
+    // The current examiner becomes the session's examiner; L_CRM takes the coordinator's CRM.
+    Status chooseExaminer(Session& session) const;
+
+    Status lastApplyStatus() const { return m_lastApply; }
+
+Q_SIGNALS:
+    void applyFailed(const QString& message);
+    void applied();
+
+private:
+    Status applyNow();
+    Status ensureAuditRow();
+    Result<SecretBox> secretBox(bool createWhenMissing) const;
+
+    AppContext& m_context;
+    RecordSet* m_coordinators = nullptr;
+    RecordSet* m_examiners = nullptr;
+    RecordSet* m_audit = nullptr;
+    Status m_lastApply;
+    bool m_applying = false;
+};
+
+} // namespace quelvo

@@ -1,0 +1,165 @@
+#include "CoordinatorModule.h"
+#include "AppContext.h"
+#include "Database.h"
+#include "RecordSet.h"
+#include "ScriptedPrompts.h"
+#include "SecretBox.h"
+#include "TestDatabase.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quelvo;
+using namespace quelvo::test;
+
+namespace {
+
+const QByteArray kIniText = "[DATABASE]\r\nCAMINHO=C:\\QUELVOMAX\\ARQUIVO\\QUELVOMAX.FDB\r\nUSUARIO=SYSDBA\r\n";
+
+void writeIni(const QString& path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(kIniText);
+}
+
+} // namespace
+
+class CoordinatorModuleTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(m_testDb.isValid(), qPrintable(m_testDb.error()));
+        m_db = m_testDb.connect();
+        QVERIFY(m_db);
+        QVERIFY(m_home.isValid());
+        m_context = std::make_unique<AppContext>(HomePaths(m_home.path()), &m_prompts);
+        m_context->database = m_db.get();
+    }
+
+    void init()
+    {
+        QFile::remove(m_context->paths.iniFile());
+        writeIni(m_context->paths.iniFile());
+        for (const char* table : {"EXAMINADOR", "AUDITORIA", "COORDENADOR"})
+            QVERIFY(m_db->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
+    }
+
+    // A coordinator and two examiners typed in before the first save go in one apply: the
+    // coordinator's generated key reaches both examiners, and its audit row starts all 'N'.
+    void coordinatorWithExaminersSavedTogether()
+    {
+        CoordinatorModule module(*m_context);
+        QVERIFY(module.open());
+        QVERIFY(module.appendCoordinator());
+        RecordSet* c = module.coordinators();
+        QVERIFY(c->value(QStringLiteral("COORDENADORID")).toInt() < 0);
+        QVERIFY(c->setValue(QStringLiteral("NOME"), QStringLiteral("DR. ANTÔNIO COORDENADOR")));
+        for (const QString& name : {QStringLiteral("DRA. BEATRIZ"), QStringLiteral("DR. CARLOS")}) {
+            QVERIFY(module.appendExaminer());
+            QVERIFY(module.examiners()->setValue(QStringLiteral("EXAMINADOR"), name));
+        }
+        QVERIFY(module.save());
+
+        const int key = c->value(QStringLiteral("COORDENADORID")).toInt();
+        QVERIFY(key > 0);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT GEN_ID(SEQ_COORDENADORID, 0) FROM RDB$DATABASE")).value().toInt(),
+                 key);
+        auto examiners =
+            m_db->exec(QStringLiteral("SELECT EXAMINADORID, COORDENADORID FROM EXAMINADOR ORDER BY EXAMINADORID"));
+        QVERIFY(examiners);
+        int rows = 0;
+        while (examiners.value().next()) {
+            ++rows;
+            QVERIFY(examiners.value().value(0).toInt() > 0);
+            QCOMPARE(examiners.value().value(1).toInt(), key);
+        }
+        QCOMPARE(rows, 2);
+        auto audit = m_db->exec(QStringLiteral("SELECT AGENDA, CADASTRO, TRABALHO, EMO FROM AUDITORIA "
+                                               "WHERE COORDENADORID = ?"),
+                                {key});
+        QVERIFY(audit && audit.value().next());
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(audit.value().value(i).toString().trimmed(), QStringLiteral("N")); // CHAR(1) comes back padded
+        QVERIFY(!module.hasPendingChanges());
+    }
+
+    // The SMTP password column holds only the sealed text; the installation key in
+    // Quelvo.ini opens it, another key does not.
+    void smtpPasswordStoredSealed()
+    {
+        const QString clear = QStringLiteral("Senha-Ção 123");
+        CoordinatorModule module(*m_context);
+        QVERIFY(module.open());
+        QVERIFY(module.appendCoordinator());
+        QVERIFY(module.coordinators()->setValue(QStringLiteral("NOME"), QStringLiteral("DR. MAIL")));
+        QVERIFY(module.setSmtpPassword(clear));
+        QVERIFY(module.save());
+
+        const QString stored = m_db->scalar(QStringLiteral("SELECT SENHASMTP FROM COORDENADOR")).value().toString();
+        QVERIFY(SecretBox::isSealed(stored));
+        QVERIFY(!stored.contains(clear));
+        QVERIFY(!stored.contains(QStringLiteral("123")));
+
+        // The key was added to Quelvo.ini without losing the database settings.
+        QFile ini(m_context->paths.iniFile());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray iniText = ini.readAll();
+        QVERIFY(iniText.startsWith(kIniText));
+        QVERIFY(iniText.contains("[SEGURANCA]\r\nCHAVESMTP="));
+        QCOMPARE(ini.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+
+        auto opened = CoordinatorModule::openSmtpPassword(m_context->paths.iniFile(), stored);
+        QVERIFY2(opened, qPrintable(opened ? QString() : opened.error().text()));
+        QCOMPARE(opened.value(), clear);
+
+        // Another installation's key: refused, never garbage.
+        QTemporaryDir other;
+        const QString otherIni = other.filePath(QStringLiteral("Quelvo.ini"));
+        writeIni(otherIni);
+        QVERIFY(SecretBox::writeKey(otherIni, SecretBox::generateKey()));
+        QVERIFY(!CoordinatorModule::openSmtpPassword(otherIni, stored));
+        // A workstation without the key is told so.
+        writeIni(other.filePath(QStringLiteral("Sem.ini")));
+        QVERIFY(!CoordinatorModule::openSmtpPassword(other.filePath(QStringLiteral("Sem.ini")), stored));
+
+        // A second sealing of the same password differs (fresh nonce); an altered text is refused.
+        const SecretBox box(SecretBox::readKey(m_context->paths.iniFile()).value());
+        QVERIFY(box.seal(clear) != box.seal(clear));
+        QString altered = stored;
+        const qsizetype middle = altered.size() / 2;
+        altered[middle] = altered[middle] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+        QVERIFY(!box.open(altered));
+        QCOMPARE(box.open(box.seal(QString())).value_or(QStringLiteral("x")), QString());
+    }
+
+    // Emptying the field clears the stored password; a password too long for the column is refused.
+    void smtpPasswordClearedOrRefused()
+    {
+        CoordinatorModule module(*m_context);
+        QVERIFY(module.open());
+        QVERIFY(module.appendCoordinator());
+        QVERIFY(module.setSmtpPassword(QStringLiteral("abc")));
+        QVERIFY(module.hasSmtpPassword());
+        QVERIFY(!module.setSmtpPassword(QString(CoordinatorModule::kMaxSmtpPasswordBytes + 1, QLatin1Char('x'))));
+        QVERIFY(module.hasSmtpPassword());
+        QVERIFY(module.setSmtpPassword(QString()));
+        QVERIFY(!module.hasSmtpPassword());
+        QVERIFY(module.save());
+        QVERIFY(m_db->scalar(QStringLiteral("SELECT SENHASMTP FROM COORDENADOR")).value().isNull());
+    }
+
+private:
+    TestDatabase m_testDb;
+    std::unique_ptr<Database> m_db;
+    QTemporaryDir m_home;
+    ScriptedPrompts m_prompts;
+    std::unique_ptr<AppContext> m_context;
+};
+
+QTEST_GUILESS_MAIN(CoordinatorModuleTest)
+#include "CoordinatorModuleTest.moc"

@@ -3,6 +3,7 @@
 #include "AboutWindow.h"
 #include "AccessControl.h"
 #include "AppContext.h"
+#include "ChildWindows.h"
 #include "Database.h"
 #include "DatabaseStartup.h"
 #include "LocalTables.h"
@@ -66,6 +67,8 @@ int Startup::run(AppContext& context)
 
     MainWindow window(context, access, dialogs, &tables);
     window.setPrintService(&printing);
+    ChildWindows children(context, window, dialogs);
+    children.install();
     prompts.setMainWindow(&window);
     dialogs.setMainWindow(&window);
     printDialogs.setParent(&window);

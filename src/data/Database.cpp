@@ -4,6 +4,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 
+#include <algorithm>
+
 #include <ibase.h>
 
 namespace quelvo {
@@ -234,6 +236,52 @@ Result<TableInfo> Database::tableInfo(const QString& table) const
     return info;
 }
 
+namespace {
+QString statusText(const ISC_STATUS* status)
+{
+    QString message;
+    const ISC_STATUS* vector = status;
+    char buffer[1024];
+    while (fb_interpret(buffer, sizeof buffer, &vector) > 0) {
+        if (!message.isEmpty())
+            message += QLatin1Char('\n');
+        message += QString::fromLocal8Bit(buffer);
+    }
+    return message;
+}
+
+void appendDpbText(QByteArray& dpb, char tag, const QByteArray& value)
+{
+    dpb.append(tag);
+    dpb.append(static_cast<char>(std::min<qsizetype>(value.size(), 255)));
+    dpb.append(value.left(255));
+}
+} // namespace
+
+Status Database::setForcedWrites(const DatabaseLocation& location, const QString& user, const QString& password,
+                                 bool on)
+{
+    QByteArray dpb;
+    dpb.append(static_cast<char>(isc_dpb_version1));
+    appendDpbText(dpb, isc_dpb_user_name, (user.isEmpty() ? QStringLiteral("SYSDBA") : user).toUtf8());
+    appendDpbText(dpb, isc_dpb_password, password.toUtf8());
+    dpb.append(static_cast<char>(isc_dpb_force_write));
+    dpb.append(static_cast<char>(1));
+    dpb.append(static_cast<char>(on ? 1 : 0));
+    const QByteArray name = location.connectString().toUtf8();
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    isc_attach_database(status, static_cast<short>(name.size()), name.constData(), &db,
+                        static_cast<short>(dpb.size()), dpb.constData());
+    if (status[0] == 1 && status[1] != 0)
+        return makeError(QStringLiteral("Não foi possível ajustar a gravação do banco de dados %1.")
+                             .arg(location.connectString()),
+                         statusText(status));
+    ISC_STATUS_ARRAY detachStatus{};
+    isc_detach_database(detachStatus, &db);
+    return {};
+}
+
 Status Database::createDatabase(const DatabaseLocation& location, const QString& user, const QString& password)
 {
     auto quoted = [](QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); };
@@ -246,18 +294,9 @@ Status Database::createDatabase(const DatabaseLocation& location, const QString&
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
     isc_dsql_execute_immediate(status, &db, &tr, 0, stmt.constData(), 3, nullptr);
-    if (status[0] == 1 && status[1] != 0) {
-        QString message;
-        const ISC_STATUS* vector = status;
-        char buffer[1024];
-        while (fb_interpret(buffer, sizeof buffer, &vector) > 0) {
-            if (!message.isEmpty())
-                message += QLatin1Char('\n');
-            message += QString::fromLocal8Bit(buffer);
-        }
+    if (status[0] == 1 && status[1] != 0)
         return makeError(QStringLiteral("Não foi possível criar o banco de dados %1.").arg(location.connectString()),
-                         message);
-    }
+                         statusText(status));
     ISC_STATUS_ARRAY detachStatus{};
     isc_detach_database(detachStatus, &db);
     return {};

@@ -80,6 +80,11 @@ public:
     // Creates a new database file (page size 4096, dialect 3, WIN1252) through the client library.
     static Status createDatabase(const DatabaseLocation& location, const QString& user, const QString& password);
 
+    // Switches synchronous page writes of a database file on or off (no other attachment
+    // may be open). Creation runs with them off and switches them on at the end.
+    static Status setForcedWrites(const DatabaseLocation& location, const QString& user, const QString& password,
+                                  bool on);
+
     // Turns a driver error into the program's message: server unreachable, wrong password,
     // missing file, or the database's own text.
     static Error describeError(const QSqlError& error, const DatabaseLocation& location = {});

@@ -45,12 +45,18 @@ Status SchemaCreator::createDatabase(const DatabaseSettings& settings, const Fil
     Status st = Database::createDatabase(loc, settings.usuario, settings.password);
     if (!st)
         return st;
-    Database db(QStringLiteral("QVX_CREATE"));
-    st = db.open(settings);
-    if (!st)
-        return st;
-    st = createObjects(db, fill);
-    db.close();
+    // Thousands of pages are written while the objects and the reference rows are created;
+    // synchronous writes are switched on again once the database is complete.
+    st = Database::setForcedWrites(loc, settings.usuario, settings.password, false);
+    if (st) {
+        Database db(QStringLiteral("QVX_CREATE"));
+        st = db.open(settings);
+        if (st)
+            st = createObjects(db, fill);
+        db.close();
+    }
+    if (st)
+        st = Database::setForcedWrites(loc, settings.usuario, settings.password, true);
     if (!st && !loc.server)
         QFile::remove(loc.path);
     return st;

@@ -2,20 +2,61 @@
 
 #include "AppContext.h"
 #include "MainWindow.h"
+#include "PatientRecord.h"
 #include "SetupWindow.h"
 #include "ShellDialogs.h"
 
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace quelvo {
 
-ChildWindows::ChildWindows(AppContext& context, MainWindow& main, ShellDialogs& dialogs)
-    : QObject(&main), m_context(context), m_main(main), m_dialogs(dialogs)
+ChildWindows::ChildWindows(AppContext& context, MainWindow& main, ShellDialogs& dialogs, LocalTables* tables)
+    : QObject(&main), m_context(context), m_main(main), m_dialogs(dialogs), m_tables(tables)
 {
+}
+
+ChildWindows::~ChildWindows()
+{
+    // The windows that edit the worker go before the record they edit.
+    if (m_patients) {
+        if (QWidget* sub = m_patients->parentWidget())
+            delete sub;
+        else
+            delete m_patients.data();
+    }
+}
+
+PatientRecord& ChildWindows::patientRecord()
+{
+    if (!m_patientRecord)
+        m_patientRecord = std::make_unique<PatientRecord>(m_context);
+    return *m_patientRecord;
+}
+
+PatientWindow* ChildWindows::openPatients()
+{
+    if (m_main.isPasswordDisplayShown())
+        m_main.togglePasswordDisplay();
+    if (m_setup && !m_setup->close())
+        return nullptr;
+    if (!m_patients) {
+        m_patients = new PatientWindow(m_context, patientRecord(), m_tables);
+        QMdiSubWindow* sub = m_main.mdiArea()->addSubWindow(m_patients);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->move(PatientWindow::kFramePosition);
+    }
+    QWidget* sub = m_patients->parentWidget();
+    sub->show();
+    sub->raise();
+    m_main.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(sub));
+    return m_patients;
 }
 
 void ChildWindows::install()
 {
+    m_main.setHandler(QStringLiteral("actCliente"), [this] { openPatients(); });
     m_main.setHandler(QStringLiteral("ActSetup"), [this] { openSetup(); });
     m_main.setHandler(QStringLiteral("ActCoordenador"), [this] { openSetup(kCoordinatorPage); });
 }

@@ -1,14 +1,19 @@
 #pragma once
 
 #include <QObject>
+#include "PatientWindow.h"
 #include "SetupWindow.h"
 
 #include <QPointer>
 
+#include <memory>
+
 namespace quelvo {
 
 class AppContext;
+class LocalTables;
 class MainWindow;
+class PatientRecord;
 class ShellDialogs;
 
 // The program's child windows as the main window opens them: each exists at most once,
@@ -18,7 +23,8 @@ class ChildWindows : public QObject
 {
     Q_OBJECT
 public:
-    ChildWindows(AppContext& context, MainWindow& main, ShellDialogs& dialogs);
+    ChildWindows(AppContext& context, MainWindow& main, ShellDialogs& dialogs, LocalTables* tables);
+    ~ChildWindows() override;
 
     // Registers the handlers of the commands whose windows exist.
     void install();
@@ -27,13 +33,23 @@ public:
     SetupWindow* openSetup(int page = -1);
     SetupWindow* setup() const { return m_setup; }
 
+    // The patient window ("actCliente"): closes Setup, then creates the window once, at the
+    // top-left corner of the frame, and shows it.
+    PatientWindow* openPatients();
+    PatientWindow* patients() const { return m_patients; }
+    // The worker record of the run (the current worker of the whole program).
+    PatientRecord& patientRecord();
+
     static constexpr int kCoordinatorPage = 5;
 
 private:
     AppContext& m_context;
     MainWindow& m_main;
     ShellDialogs& m_dialogs;
+    LocalTables* m_tables = nullptr;
+    std::unique_ptr<PatientRecord> m_patientRecord;
     QPointer<SetupWindow> m_setup;
+    QPointer<PatientWindow> m_patients;
 };
 
 } // namespace quelvo

@@ -67,7 +67,7 @@ int Startup::run(AppContext& context)
 
     MainWindow window(context, access, dialogs, &tables);
     window.setPrintService(&printing);
-    ChildWindows children(context, window, dialogs);
+    ChildWindows children(context, window, dialogs, &tables);
     children.install();
     prompts.setMainWindow(&window);
     dialogs.setMainWindow(&window);

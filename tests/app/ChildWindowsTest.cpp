@@ -6,6 +6,7 @@
 #include "SetupWindow.h"
 
 #include <QAction>
+#include <QMdiArea>
 
 using namespace quelvo;
 using namespace quelvo::test;
@@ -23,7 +24,7 @@ private Q_SLOTS:
         QVERIFY(f.logInAsAdmin(access));
         LocalTables tables(f.context);
         MainWindow window(f.context, access, f.dialogs, &tables);
-        ChildWindows children(f.context, window, f.dialogs);
+        ChildWindows children(f.context, window, f.dialogs, &tables);
         children.install();
         QVERIFY(window.action(QStringLiteral("ActCoordenador"))->isEnabled());
 
@@ -35,8 +36,15 @@ private Q_SLOTS:
 
         QCOMPARE(window.runAction(QStringLiteral("ActSetup")), MainWindow::ActionResult::Ran);
         QCOMPARE(children.setup(), setup.data()); // the same window, brought forward
-        QVERIFY(setup->close());
+        // The patient window closes Setup and opens once, at the frame's top-left corner.
+        QCOMPARE(window.runAction(QStringLiteral("actCliente")), MainWindow::ActionResult::Ran);
         QTRY_VERIFY(!setup);
+        PatientWindow* patients = children.patients();
+        QVERIFY(patients);
+        QCOMPARE(patients->parentWidget()->pos(), PatientWindow::kFramePosition);
+        QCOMPARE(window.runAction(QStringLiteral("actCliente")), MainWindow::ActionResult::Ran);
+        QCOMPARE(children.patients(), patients);
+        QCOMPARE(window.mdiArea()->subWindowList().size(), 1);
     }
 };
 

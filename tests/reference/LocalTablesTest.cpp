@@ -4,6 +4,7 @@
 #include "Prompts.h"
 #include "RecordSet.h"
 #include "ScriptedPrompts.h"
+#include "TestContext.h"
 #include "TestDatabase.h"
 
 #include <QFile>
@@ -18,42 +19,29 @@ class LocalTablesTest : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<TestDatabase> m_testDb;
-    std::unique_ptr<Database> m_db;
-    ScriptedPrompts m_prompts;
-    std::unique_ptr<AppContext> m_context;
+    std::unique_ptr<TestContext> m_t;
 
     void run(const QString& sql)
     {
-        auto q = m_db->exec(sql);
+        auto q = m_t->db->exec(sql);
         QVERIFY2(q.ok(), qPrintable(q.ok() ? QString() : q.error().text()));
     }
     int count(const QString& sql)
     {
-        auto v = m_db->scalar(sql);
+        auto v = m_t->db->scalar(sql);
         return v ? v.value().toInt() : -1;
     }
-    QString tablesDir() const { return m_context->paths.tablesDir(); }
+    QString tablesDir() const { return m_t->context.paths.tablesDir(); }
 
 private Q_SLOTS:
     void init()
     {
-        m_home = std::make_unique<QTemporaryDir>();
-        m_testDb = std::make_unique<TestDatabase>();
-        QVERIFY2(m_testDb->isValid(), qPrintable(m_testDb->error()));
-        m_db = m_testDb->connect();
-        QVERIFY2(m_db, qPrintable(m_testDb->error()));
-        m_prompts.clear();
-        m_context = std::make_unique<AppContext>(HomePaths(m_home->path()), &m_prompts);
-        m_context->database = m_db.get();
+        m_t = std::make_unique<TestContext>();
+        QVERIFY2(m_t->isValid(), qPrintable(m_t->error()));
     }
     void cleanup()
     {
-        m_context.reset();
-        m_db.reset();
-        m_testDb.reset();
-        m_home.reset();
+        m_t.reset();
     }
 
     // Without Tabelas/ only the disease codes, the exam catalogue and the medications hold
@@ -64,7 +52,7 @@ private Q_SLOTS:
         run(QStringLiteral("INSERT INTO REMEDIOS (MEDID, NOME, DOSE) VALUES (9001, 'Dipirona teste', '500 mg')"));
         QVERIFY(!QFileInfo::exists(tablesDir()));
 
-        LocalTables tables(*m_context);
+        LocalTables tables(m_t->context);
         QCOMPARE(tables.cdsExLab()->count(), count(QStringLiteral("SELECT COUNT(*) FROM EXAME")));
         QVERIFY(tables.cdsExLab()->count() > 0);
         QCOMPARE(tables.cdsMedicamentos()->count(), count(QStringLiteral("SELECT COUNT(*) FROM REMEDIOS")));
@@ -77,7 +65,7 @@ private Q_SLOTS:
              {"cdsNatural", "cdsUF", "cdsEmissorCP", "cdsCloneEmissor", "cdsFirmas", "cdsSetores", "cdsFuncoes",
               "cdsMRiscos", "cdsMFuncRisco", "cdsRisco", "cdsAgente", "cdsCBO", "T_Screen", "cdsCnae"})
             QVERIFY2(!tables.set(QString::fromLatin1(closed))->isActive(), closed);
-        QVERIFY(m_prompts.asked().isEmpty());
+        QVERIFY(m_t->prompts.asked().isEmpty());
     }
 
     void refreshRewritesFileAndReopensSet_data()
@@ -135,7 +123,7 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QString, message);
 
-        LocalTables tables(*m_context);
+        LocalTables tables(m_t->context);
         QVERIFY(!tables.set(setName)->locate(keyField, key));
         run(insert);
 
@@ -162,11 +150,11 @@ private Q_SLOTS:
         QVERIFY(fromFile.locate(keyField, key));
 
         if (message.isEmpty()) {
-            QVERIFY(m_prompts.asked().isEmpty());
+            QVERIFY(m_t->prompts.asked().isEmpty());
         } else {
-            QCOMPARE(m_prompts.texts(), QStringList{message});
-            QCOMPARE(m_prompts.asked().first().title, title);
-            QCOMPARE(m_prompts.asked().first().buttons, QStringList{QStringLiteral("OK")});
+            QCOMPARE(m_t->prompts.texts(), QStringList{message});
+            QCOMPARE(m_t->prompts.asked().first().title, title);
+            QCOMPARE(m_t->prompts.asked().first().buttons, QStringList{QStringLiteral("OK")});
         }
     }
 
@@ -174,14 +162,14 @@ private Q_SLOTS:
     // themselves stay silent, the others still report.
     void refreshWhileTableModuleIsOpen()
     {
-        LocalTables tables(*m_context);
+        LocalTables tables(m_t->context);
         tables.setTableModuleOpen(true);
         QVERIFY(tables.refreshRisksAndAgents().ok());
-        QVERIFY(m_prompts.asked().isEmpty());
+        QVERIFY(m_t->prompts.asked().isEmpty());
         QVERIFY(QFileInfo::exists(tables.filePath(LocalTables::kRisco)));
         QVERIFY(QFileInfo::exists(tables.filePath(LocalTables::kAgente)));
         QVERIFY(tables.refreshStates().ok());
-        QCOMPARE(m_prompts.texts(), QStringList{QStringLiteral("Tabela atualizada com sucesso.")});
+        QCOMPARE(m_t->prompts.texts(), QStringList{QStringLiteral("Tabela atualizada com sucesso.")});
     }
 
     void unwritableFolderReportsTableNotCreated()
@@ -191,14 +179,14 @@ private Q_SLOTS:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
 
-        LocalTables tables(*m_context);
+        LocalTables tables(m_t->context);
         const int before = tables.cdsExLab()->count();
         run(QStringLiteral("INSERT INTO EXAME (EXAMEID, EXAME) VALUES (9001, 'Exame de teste')"));
 
         QVERIFY(!tables.refreshExams().ok());
-        QCOMPARE(m_prompts.asked().size(), 1);
-        QCOMPARE(m_prompts.asked().first().title, QStringLiteral("Quelvo"));
-        QCOMPARE(m_prompts.asked().first().text, QStringLiteral("Erro na criação da tabela."));
+        QCOMPARE(m_t->prompts.asked().size(), 1);
+        QCOMPARE(m_t->prompts.asked().first().title, QStringLiteral("Quelvo"));
+        QCOMPARE(m_t->prompts.asked().first().text, QStringLiteral("Erro na criação da tabela."));
         QCOMPARE(tables.cdsExLab()->count(), before);
         QVERIFY(!tables.cdsExLab()->locate(QStringLiteral("EXAMEID"), 9001));
     }
@@ -210,11 +198,11 @@ private Q_SLOTS:
         run(QStringLiteral("INSERT INTO EMISSOR (EMISSORID, EMISSOR) VALUES (9003, 'DRT-RJ')"));
         run(QStringLiteral("INSERT INTO EMISSOR (EMISSORID, EMISSOR) VALUES (9004, 'IFP-RJ DRT')"));
         {
-            LocalTables writer(*m_context);
+            LocalTables writer(m_t->context);
             QVERIFY(writer.refreshIssuers().ok());
         }
         // A new start reads the file.
-        LocalTables tables(*m_context);
+        LocalTables tables(m_t->context);
         RecordSet* workCard = tables.cdsEmissorCP();
         RecordSet* all = tables.cdsCloneEmissor();
         QCOMPARE(all->count(), count(QStringLiteral("SELECT COUNT(*) FROM EMISSOR")));
@@ -242,7 +230,7 @@ private Q_SLOTS:
         run(QStringLiteral("INSERT INTO MP_ESR (ESR_ID, SETORID, RISCOID, AGENTEID) VALUES (9002, 9001, 9001, 9002)"));
         run(QStringLiteral("INSERT INTO MP_ESR (ESR_ID, SETORID, RISCOID, AGENTEID) VALUES (9003, 9002, 9001, 9002)"));
 
-        LocalTables tables(*m_context);
+        LocalTables tables(m_t->context);
         QVERIFY(tables.refreshRisksAndAgents().ok());
         QVERIFY(tables.refreshCompanies().ok());
         RecordSet* sectors = tables.cdsSetores();

@@ -7,6 +7,7 @@
 #include "RecordSet.h"
 #include "ScreenCustomizer.h"
 #include "ScriptedPrompts.h"
+#include "TestContext.h"
 #include "TestDatabase.h"
 
 #include <QCheckBox>
@@ -26,15 +27,11 @@ class ScreenTableTest : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<TestDatabase> m_testDb;
-    std::unique_ptr<Database> m_db;
-    ScriptedPrompts m_prompts;
-    std::unique_ptr<AppContext> m_context;
+    std::unique_ptr<TestContext> m_t;
 
     void run(const QString& sql, const QVariantList& values = {})
     {
-        auto q = m_db->exec(sql, values);
+        auto q = m_t->db->exec(sql, values);
         QVERIFY2(q.ok(), qPrintable(q.ok() ? QString() : q.error().text()));
     }
     void setRow(int id, const QVariant& text)
@@ -44,7 +41,7 @@ private:
     }
     QVariant databaseText(int id)
     {
-        auto v = m_db->scalar(QStringLiteral("SELECT TEXTO FROM QVX20SCR WHERE SCREENID = ?"), {id});
+        auto v = m_t->db->scalar(QStringLiteral("SELECT TEXTO FROM QVX20SCR WHERE SCREENID = ?"), {id});
         return v ? v.value() : QVariant();
     }
     QVariant fileText(const LocalTables& tables, int id)
@@ -57,30 +54,21 @@ private:
     // The local table as a workstation has it after "Telas".
     std::unique_ptr<LocalTables> refreshedTables()
     {
-        auto tables = std::make_unique<LocalTables>(*m_context);
+        auto tables = std::make_unique<LocalTables>(m_t->context);
         [&] { QVERIFY(tables->refreshScreens().ok()); }();
-        m_prompts.clear();
+        m_t->prompts.clear();
         return tables;
     }
 
 private Q_SLOTS:
     void init()
     {
-        m_home = std::make_unique<QTemporaryDir>();
-        m_testDb = std::make_unique<TestDatabase>();
-        QVERIFY2(m_testDb->isValid(), qPrintable(m_testDb->error()));
-        m_db = m_testDb->connect();
-        QVERIFY2(m_db, qPrintable(m_testDb->error()));
-        m_prompts.clear();
-        m_context = std::make_unique<AppContext>(HomePaths(m_home->path()), &m_prompts);
-        m_context->database = m_db.get();
+        m_t = std::make_unique<TestContext>();
+        QVERIFY2(m_t->isValid(), qPrintable(m_t->error()));
     }
     void cleanup()
     {
-        m_context.reset();
-        m_db.reset();
-        m_testDb.reset();
-        m_home.reset();
+        m_t.reset();
     }
 
     void readsByIdMissingAndNullAreNotCustomised()
@@ -124,16 +112,16 @@ private Q_SLOTS:
 
         QWidget window;
         auto* label = new QLabel(QStringLiteral("Texto do projeto"), &window);
-        ScreenCustomizer customizer(tables->screenTable(), &m_prompts);
+        ScreenCustomizer customizer(tables->screenTable(), &m_t->prompts);
         customizer.attachCaption(label, screenId);
         const QString shown = inDatabase ? QStringLiteral("Alergias") : QStringLiteral("Texto do projeto");
         QCOMPARE(label->text(), shown);
 
-        m_prompts.answerNext(QStringLiteral("Alergias conhecidas"));
+        m_t->prompts.answerNext(QStringLiteral("Alergias conhecidas"));
         QTest::mouseClick(label, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
 
-        QCOMPARE(m_prompts.asked().size(), 1);
-        const ScriptedPrompts::Asked& asked = m_prompts.asked().first();
+        QCOMPARE(m_t->prompts.asked().size(), 1);
+        const ScriptedPrompts::Asked& asked = m_t->prompts.asked().first();
         QCOMPARE(asked.kind, QStringLiteral("input"));
         QCOMPARE(asked.title, QStringLiteral("Configuração"));
         QCOMPARE(asked.text, QStringLiteral("Entre com o título desejado"));
@@ -159,21 +147,21 @@ private Q_SLOTS:
         QFETCH(QVariant, answer);
         QFETCH(bool, refused);
         setRow(4, QStringLiteral("Doenças"));
-        LocalTables tables(*m_context); // no Tela.cds yet
+        LocalTables tables(m_t->context); // no Tela.cds yet
 
         QWidget window;
         auto* label = new QLabel(QStringLiteral("Doenças"), &window);
-        ScreenCustomizer customizer(tables.screenTable(), &m_prompts);
+        ScreenCustomizer customizer(tables.screenTable(), &m_t->prompts);
         customizer.attachCaption(label, 4);
-        m_prompts.answerNext(answer);
+        m_t->prompts.answerNext(answer);
         QTest::mouseClick(label, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
 
         QCOMPARE(label->text(), QStringLiteral("Doenças"));
         QCOMPARE(databaseText(4).toString(), QStringLiteral("Doenças"));
         QVERIFY(!QFileInfo::exists(tables.filePath(LocalTables::kTela)));
-        QCOMPARE(m_prompts.asked().size(), refused ? 2 : 1);
+        QCOMPARE(m_t->prompts.asked().size(), refused ? 2 : 1);
         if (refused)
-            QVERIFY(m_prompts.asked().last().text.contains(QStringLiteral("☃")));
+            QVERIFY(m_t->prompts.asked().last().text.contains(QStringLiteral("☃")));
     }
 
     void checkBoxIsNotToggledByTheGesture()
@@ -182,21 +170,21 @@ private Q_SLOTS:
         auto tables = refreshedTables();
         QWidget window;
         auto* box = new QCheckBox(QStringLiteral("CB1"), &window);
-        ScreenCustomizer customizer(tables->screenTable(), &m_prompts);
+        ScreenCustomizer customizer(tables->screenTable(), &m_t->prompts);
         customizer.attachCaption(box, 212);
         QCOMPARE(box->text(), QStringLiteral("Hipertensão"));
 
-        m_prompts.answerNext(QStringLiteral("Hipertensão arterial"));
+        m_t->prompts.answerNext(QStringLiteral("Hipertensão arterial"));
         QTest::mouseClick(box, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(!box->isChecked());
-        QCOMPARE(m_prompts.asked().first().text, QStringLiteral("Entre a informação desejada"));
+        QCOMPARE(m_t->prompts.asked().first().text, QStringLiteral("Entre a informação desejada"));
         QCOMPARE(box->text(), QStringLiteral("Hipertensão arterial"));
         QCOMPARE(databaseText(212).toString(), QStringLiteral("Hipertensão arterial"));
 
         // An ordinary click still toggles it.
         QTest::mouseClick(box, Qt::LeftButton);
         QVERIFY(box->isChecked());
-        QCOMPARE(m_prompts.asked().size(), 1);
+        QCOMPARE(m_t->prompts.asked().size(), 1);
     }
 
     void colourGestureStoresTheColour()
@@ -206,14 +194,14 @@ private Q_SLOTS:
         QWidget window;
         auto* area = new QFrame(&window);
         area->resize(50, 50);
-        ScreenCustomizer customizer(tables->screenTable(), &m_prompts);
+        ScreenCustomizer customizer(tables->screenTable(), &m_t->prompts);
         customizer.attachColour(area, 160);
 
-        m_prompts.answerNext(QVariant::fromValue(QColor(255, 0, 0)));
+        m_t->prompts.answerNext(QVariant::fromValue(QColor(255, 0, 0)));
         QTest::mouseClick(area, Qt::LeftButton, Qt::ControlModifier, QPoint(10, 10));
 
-        QCOMPARE(m_prompts.asked().size(), 1);
-        QCOMPARE(m_prompts.asked().first().kind, QStringLiteral("colour"));
+        QCOMPARE(m_t->prompts.asked().size(), 1);
+        QCOMPARE(m_t->prompts.asked().first().kind, QStringLiteral("colour"));
         QCOMPARE(databaseText(160).toString(), QStringLiteral("clRed"));
         QCOMPARE(fileText(*tables, 160).toString(), QStringLiteral("clRed"));
         QCOMPARE(tables->screenTable().colour(160), QColor(255, 0, 0));
@@ -264,10 +252,10 @@ private Q_SLOTS:
         // Not a caption: the gesture is not attached and the text path refuses it.
         QWidget window;
         auto* label = new QLabel(QStringLiteral("Senha"), &window);
-        ScreenCustomizer customizer(screens, &m_prompts);
+        ScreenCustomizer customizer(screens, &m_t->prompts);
         customizer.attachCaption(label, ScreenTable::kDeletePasswordId);
         QTest::mouseClick(label, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(m_prompts.asked().isEmpty());
+        QVERIFY(m_t->prompts.asked().isEmpty());
         QVERIFY(!screens.setText(ScreenTable::kDeletePasswordId, QStringLiteral("1234")).ok());
         QVERIFY(!screens.setDeletePasswordHash(QStringLiteral("1234")).ok());
         QVERIFY(databaseText(185).isNull());
@@ -281,8 +269,8 @@ private Q_SLOTS:
         QVERIFY(screens.publish().ok());
         QFile file(tables->filePath(LocalTables::kTela));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        auto name = m_db->scalar(QStringLiteral("SELECT FILE_NAME FROM FILES_SYS WHERE HANDLE = 12"));
-        auto bytes = m_db->scalar(QStringLiteral("SELECT FILE_ FROM FILES_SYS WHERE HANDLE = 12"));
+        auto name = m_t->db->scalar(QStringLiteral("SELECT FILE_NAME FROM FILES_SYS WHERE HANDLE = 12"));
+        auto bytes = m_t->db->scalar(QStringLiteral("SELECT FILE_ FROM FILES_SYS WHERE HANDLE = 12"));
         QVERIFY(name.ok() && bytes.ok());
         QCOMPARE(name.value().toString(), QStringLiteral("Tela.cds"));
         QCOMPARE(bytes.value().toByteArray(), file.readAll());

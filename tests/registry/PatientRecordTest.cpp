@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "RecordSet.h"
 #include "ScriptedPrompts.h"
+#include "TestContext.h"
 #include "TestDatabase.h"
 
 #include <QTemporaryDir>
@@ -15,21 +16,17 @@ class PatientRecordTest : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<TestDatabase> m_testDb;
-    std::unique_ptr<Database> m_db;
-    ScriptedPrompts m_prompts;
-    std::unique_ptr<AppContext> m_context;
+    std::unique_ptr<TestContext> m_t;
     QDateTime m_now;
 
     void run(const QString& sql)
     {
-        auto q = m_db->exec(sql);
+        auto q = m_t->db->exec(sql);
         QVERIFY2(q.ok(), qPrintable(q.ok() ? QString() : q.error().text()));
     }
     QVariant scalar(const QString& sql)
     {
-        auto v = m_db->scalar(sql);
+        auto v = m_t->db->scalar(sql);
         return v ? v.value() : QVariant(QStringLiteral("error: ") + v.error().text());
     }
     // A new worker named `name`, saved.
@@ -46,23 +43,14 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_home = std::make_unique<QTemporaryDir>();
-        m_testDb = std::make_unique<TestDatabase>();
-        QVERIFY2(m_testDb->isValid(), qPrintable(m_testDb->error()));
-        m_db = m_testDb->connect();
-        QVERIFY2(m_db, qPrintable(m_testDb->error()));
-        m_prompts.clear();
-        m_context = std::make_unique<AppContext>(HomePaths(m_home->path()), &m_prompts);
-        m_context->database = m_db.get();
+        m_t = std::make_unique<TestContext>();
+        QVERIFY2(m_t->isValid(), qPrintable(m_t->error()));
         m_now = QDateTime(QDate(2024, 6, 15), QTime(10, 0));
-        m_context->clock = [this] { return m_now; };
+        m_t->context.clock = [this] { return m_now; };
     }
     void cleanup()
     {
-        m_context.reset();
-        m_db.reset();
-        m_testDb.reset();
-        m_home.reset();
+        m_t.reset();
     }
 
     // Each new worker before an apply takes the next pending key and the register's largest
@@ -85,7 +73,7 @@ private Q_SLOTS:
         QFETCH(QString, second);
         if (largestKey > 0)
             run(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (%1, 'ANTIGO')").arg(largestKey));
-        PatientRecord record(*m_context);
+        PatientRecord record(m_t->context);
         RecordSet* cds = record.cdsCliente();
         QVERIFY(record.openNone());
 
@@ -116,7 +104,7 @@ private Q_SLOTS:
         QVERIFY(record.newWorker());
         QCOMPARE(cds->value(QStringLiteral("NOMEID")).toInt(), -1);
         QCOMPARE(cds->text(QStringLiteral("PRONTUARIO")), QString::number(std::max(key, largestKey) + 1));
-        QVERIFY(m_prompts.asked().isEmpty());
+        QVERIFY(m_t->prompts.asked().isEmpty());
     }
 
     // The labour-law age: whole multiples of 365.25 days, counting the time of day of now.
@@ -140,7 +128,7 @@ private Q_SLOTS:
         QFETCH(QString, warning);
         QFETCH(int, age);
         m_now = QDateTime(QDate(2024, 6, 15), time);
-        PatientRecord record(*m_context);
+        PatientRecord record(m_t->context);
         bool refocused = false;
         connect(&record, &PatientRecord::birthDateRejected, this, [&] { refocused = true; });
         QVERIFY(record.openNone());
@@ -148,7 +136,7 @@ private Q_SLOTS:
         const QDate birth = m_now.date().addDays(-daysBefore);
         QVERIFY(record.cdsCliente()->setValue(QStringLiteral("DNASCIMENTO"), birth));
         QCOMPARE(record.cdsCliente()->value(QStringLiteral("DNASCIMENTO")).toDate(), birth); // always kept
-        QCOMPARE(m_prompts.texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
+        QCOMPARE(m_t->prompts.texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
         QCOMPARE(refocused, warning == PatientRecord::kDateError);
         QCOMPARE(record.cdsCliente()->value(QStringLiteral("IdadeAtual")).toInt(), age);
     }
@@ -175,12 +163,12 @@ private Q_SLOTS:
         run(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME, CADASTRO_APAGADO) VALUES (7, 'JOSE SOUZA', '%1')")
                 .arg(deletedFlag));
         run(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (8, 'ANA LIMA')"));
-        PatientRecord record(*m_context);
+        PatientRecord record(m_t->context);
         QVERIFY(record.openWorker(8)); // another worker is open
         QVERIFY(record.newWorker());
-        m_prompts.answerButton(answer);
+        m_t->prompts.answerButton(answer);
         const bool accepted = record.cdsCliente()->setValue(QStringLiteral("NOME"), QStringLiteral("JOSE SOUZA"));
-        QCOMPARE(m_prompts.texts(), asked);
+        QCOMPARE(m_t->prompts.texts(), asked);
         QCOMPARE(accepted, stillInserting);
         QCOMPARE(record.cdsCliente()->state() == RecordSet::State::Insert, stillInserting);
         if (!stillInserting) {
@@ -201,7 +189,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, fuma);
         QFETCH(QVariant, quanto);
-        PatientRecord record(*m_context);
+        PatientRecord record(m_t->context);
         QVERIFY(record.openNone());
         QVERIFY(record.newWorker());
         RecordSet* cds = record.cdsCliente();
@@ -215,7 +203,7 @@ private Q_SLOTS:
     // A deleted vaccination is written at once.
     void vaccinations()
     {
-        PatientRecord record(*m_context);
+        PatientRecord record(m_t->context);
         QVERIFY(record.openNone());
         const int key = saveWorker(record, QStringLiteral("PEDRO")).toInt();
         QVERIFY(key > 0);
@@ -238,7 +226,7 @@ private Q_SLOTS:
         QVERIFY(record.deleteVaccination());
         QVERIFY(record.deleteVaccination());
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM VACINAS WHERE NOMEID = %1").arg(key)).toInt(), 0);
-        QVERIFY(m_prompts.asked().isEmpty());
+        QVERIFY(m_t->prompts.asked().isEmpty());
     }
 
     // Only workers with a job that is not deleted are kept from deletion; deletion marks the worker.
@@ -259,7 +247,7 @@ private Q_SLOTS:
             run(QStringLiteral("INSERT INTO TRABALHO (TRABALHOID, NOMEID, TRABALHO_APAGADO) VALUES (%1, 5, '%2')")
                     .arg(100 + i)
                     .arg(jobFlags[i]));
-        PatientRecord record(*m_context);
+        PatientRecord record(m_t->context);
         QVERIFY(record.openWorker(5));
         auto jobs = record.hasActiveJobs();
         QVERIFY(jobs.ok());
@@ -280,8 +268,8 @@ private Q_SLOTS:
     void changeLogSwitch()
     {
         QFETCH(bool, switchOn);
-        m_context->session.lblCliente = switchOn;
-        PatientRecord record(*m_context);
+        m_t->context.session.lblCliente = switchOn;
+        PatientRecord record(m_t->context);
         QStringList tables;
         record.changeLogHook = [&](const QString& tabela, const QJsonObject&) { tables << tabela; };
         QVERIFY(record.openNone());
@@ -294,15 +282,15 @@ private Q_SLOTS:
     void failedApplyIsShown()
     {
         run(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (3, 'RITA')"));
-        PatientRecord record(*m_context);
+        PatientRecord record(m_t->context);
         QVERIFY(record.openWorker(3));
         QVERIFY(record.editWorker());
         record.cdsCliente()->setValue(QStringLiteral("NOME"), QStringLiteral("RITA DE CASSIA"));
         record.nested(PatientRecord::kCadastro2)->setValue(QStringLiteral("NIT"), QString(20, QLatin1Char('9')));
         QVERIFY(!record.save());
-        QCOMPARE(m_prompts.asked().size(), 1);
-        QVERIFY(m_prompts.asked().first().text.contains(QStringLiteral("truncation"), Qt::CaseInsensitive) ||
-                m_prompts.asked().first().text.contains(QStringLiteral("overflow"), Qt::CaseInsensitive));
+        QCOMPARE(m_t->prompts.asked().size(), 1);
+        QVERIFY(m_t->prompts.asked().first().text.contains(QStringLiteral("truncation"), Qt::CaseInsensitive) ||
+                m_t->prompts.asked().first().text.contains(QStringLiteral("overflow"), Qt::CaseInsensitive));
         QCOMPARE(record.cdsCliente()->text(QStringLiteral("NOME")), QStringLiteral("RITA"));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM CADASTRO2")).toInt(), 0);
     }
@@ -311,7 +299,7 @@ private Q_SLOTS:
     void photoRoundTrip()
     {
         run(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (9, 'BRUNO')"));
-        PatientRecord record(*m_context);
+        PatientRecord record(m_t->context);
         QVERIFY(record.openWorker(9));
         const QByteArray jpeg("\xFF\xD8\xFF\xE0 not really a picture", 28);
         QVERIFY(record.setPhoto(jpeg));

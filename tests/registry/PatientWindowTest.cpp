@@ -8,6 +8,7 @@
 #include "PhotoCamera.h"
 #include "RecordSet.h"
 #include "ScriptedPrompts.h"
+#include "TestContext.h"
 #include "TestDatabase.h"
 
 #include <QAction>
@@ -64,23 +65,19 @@ class PatientWindowTest : public QObject
     Q_OBJECT
 private:
     QTemporaryDir m_settingsDir;
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<TestDatabase> m_testDb;
-    std::unique_ptr<Database> m_db;
-    ScriptedPrompts m_prompts;
-    std::unique_ptr<AppContext> m_context;
+    std::unique_ptr<TestContext> m_t;
     std::unique_ptr<LocalTables> m_tables;
     std::unique_ptr<PatientRecord> m_record;
     std::unique_ptr<PatientWindow> m_window;
 
     void run(const QString& sql)
     {
-        auto q = m_db->exec(sql);
+        auto q = m_t->db->exec(sql);
         QVERIFY2(q.ok(), qPrintable(q.ok() ? QString() : q.error().text()));
     }
     QString text(const QString& sql)
     {
-        auto v = m_db->scalar(sql);
+        auto v = m_t->db->scalar(sql);
         return v ? v.value().toString().trimmed() : QStringLiteral("error: ") + v.error().text();
     }
     template <class T> T* child(const char* name)
@@ -101,18 +98,12 @@ private Q_SLOTS:
     }
     void init()
     {
-        m_home = std::make_unique<QTemporaryDir>();
-        m_testDb = std::make_unique<TestDatabase>();
-        QVERIFY2(m_testDb->isValid(), qPrintable(m_testDb->error()));
-        m_db = m_testDb->connect();
-        QVERIFY2(m_db, qPrintable(m_testDb->error()));
-        m_prompts.clear();
-        m_context = std::make_unique<AppContext>(HomePaths(m_home->path()), &m_prompts);
-        m_context->database = m_db.get();
-        m_context->clock = [] { return QDateTime(QDate(2024, 6, 15), QTime(10, 0)); };
-        m_tables = std::make_unique<LocalTables>(*m_context);
-        m_record = std::make_unique<PatientRecord>(*m_context);
-        m_window = std::make_unique<PatientWindow>(*m_context, *m_record, m_tables.get());
+        m_t = std::make_unique<TestContext>();
+        QVERIFY2(m_t->isValid(), qPrintable(m_t->error()));
+        m_t->context.clock = [] { return QDateTime(QDate(2024, 6, 15), QTime(10, 0)); };
+        m_tables = std::make_unique<LocalTables>(m_t->context);
+        m_record = std::make_unique<PatientRecord>(m_t->context);
+        m_window = std::make_unique<PatientWindow>(m_t->context, *m_record, m_tables.get());
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
@@ -121,10 +112,7 @@ private Q_SLOTS:
         m_window.reset();
         m_record.reset();
         m_tables.reset();
-        m_context.reset();
-        m_db.reset();
-        m_testDb.reset();
-        m_home.reset();
+        m_t.reset();
     }
 
     // Typed into the window, saved, and shown again from the database.
@@ -132,7 +120,7 @@ private Q_SLOTS:
     {
         QCOMPARE(m_window->objectName(), QStringLiteral("frmClientes"));
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Cadastro de Clientes"));
-        m_prompts.answerButton(0); // "Acrescentar nova ficha de CADASTRO?" Sim
+        m_t->prompts.answerButton(0); // "Acrescentar nova ficha de CADASTRO?" Sim
         trigger("actNovo");
         QCOMPARE(child<QLineEdit>("recordNumberLineEdit")->text(), QStringLiteral("1"));
         type(child<QLineEdit>("nameLineEdit"), QStringLiteral("jo3ão silva"));
@@ -146,7 +134,7 @@ private Q_SLOTS:
         type(child<QLineEdit>("hppLineEdit"), QStringLiteral("hipertensão"));
         type(child<QLineEdit>("photoNote1LineEdit"), QStringLiteral("sorrindo"));
         trigger("actSalva");
-        QCOMPARE(m_prompts.texts(), QStringList{PatientWindow::kNewQuestion});
+        QCOMPARE(m_t->prompts.texts(), QStringList{PatientWindow::kNewQuestion});
 
         const QString id = QString::number(m_record->currentId().toInt());
         const QString row = QStringLiteral(" FROM CADASTRO WHERE NOMEID = ") + id;
@@ -202,9 +190,9 @@ private Q_SLOTS:
                     .arg(jobFlags[i]));
         m_window->showWorker(5);
         if (answer >= 0)
-            m_prompts.answerButton(answer);
+            m_t->prompts.answerButton(answer);
         trigger("actDeleta");
-        QCOMPARE(m_prompts.texts(), QStringList{asked});
+        QCOMPARE(m_t->prompts.texts(), QStringList{asked});
         QCOMPARE(text(QStringLiteral("SELECT CADASTRO_APAGADO FROM CADASTRO WHERE NOMEID = 5")), flag);
         QCOMPARE(m_record->hasWorker(), flag == QLatin1String("N"));
     }
@@ -232,21 +220,21 @@ private Q_SLOTS:
         QCOMPARE(m_window->shownPhoto(), shown);
 
         // Written to disk: an existing file is replaced only when the user agrees.
-        const QString file = QDir(m_context->paths.photosDir()).filePath(QStringLiteral("9.jpg"));
-        QDir().mkpath(m_context->paths.photosDir());
+        const QString file = QDir(m_t->context.paths.photosDir()).filePath(QStringLiteral("9.jpg"));
+        QDir().mkpath(m_t->context.paths.photosDir());
         QFile old(file);
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old");
         old.close();
-        m_prompts.answerNext(file);
-        m_prompts.answerButton(0);
+        m_t->prompts.answerNext(file);
+        m_t->prompts.answerButton(0);
         QTest::mouseClick(child<QPushButton>("savePhotoButton"), Qt::LeftButton);
-        QCOMPARE(m_prompts.texts().last(), PatientWindow::kReplaceFile);
+        QCOMPARE(m_t->prompts.texts().last(), PatientWindow::kReplaceFile);
         QCOMPARE(QImage(file).size(), QSize(90, 120));
 
-        m_prompts.answerButton(0);
+        m_t->prompts.answerButton(0);
         QTest::mouseClick(child<QPushButton>("deletePhotoButton"), Qt::LeftButton);
-        QCOMPARE(m_prompts.texts().last(), PatientWindow::kDeletePhoto);
+        QCOMPARE(m_t->prompts.texts().last(), PatientWindow::kDeletePhoto);
         QVERIFY(m_window->shownPhoto().isNull());
         QCOMPARE(text(QStringLiteral("SELECT COUNT(*) FROM IMG WHERE NOMEID = 9 AND IMG IS NOT NULL")), "0");
     }
@@ -271,7 +259,7 @@ private Q_SLOTS:
         auto* onOff = child<QPushButton>("cameraButton");
         QTest::mouseClick(onOff, Qt::LeftButton);
         if (!present) {
-            QCOMPARE(m_prompts.texts(), QStringList{PhotoCamera::kNoCamera});
+            QCOMPARE(m_t->prompts.texts(), QStringList{PhotoCamera::kNoCamera});
             QCOMPARE(onOff->text(), QStringLiteral("Ligar"));
             QVERIFY(!child<QPushButton>("captureButton")->isEnabled());
             return;
@@ -282,8 +270,8 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>("captureButton"), Qt::LeftButton);
         const QImage stored = QImage::fromData(m_record->photo());
         QCOMPARE(stored.size(), QSize(PhotoCamera::kWidth, PhotoCamera::kHeight));
-        QVERIFY(m_prompts.asked().isEmpty());
-        QVERIFY(QDir(m_context->paths.photosDir()).entryList(QDir::Files).isEmpty());
+        QVERIFY(m_t->prompts.asked().isEmpty());
+        QVERIFY(QDir(m_t->context.paths.photosDir()).entryList(QDir::Files).isEmpty());
         QTest::mouseClick(onOff, Qt::LeftButton);
         QCOMPARE(onOff->text(), QStringLiteral("Ligar"));
         QVERIFY(!source->isActive());
@@ -309,14 +297,14 @@ private Q_SLOTS:
         m_window->setLinks(links);
         QVERIFY(m_window->actGoEMO()->isEnabled());
         m_window->actGoEMO()->trigger();
-        QCOMPARE(m_prompts.texts(), QStringList{PatientWindow::kSelectWorker});
+        QCOMPARE(m_t->prompts.texts(), QStringList{PatientWindow::kSelectWorker});
 
         run(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (12, 'OTAVIO')"));
         m_window->showWorker(12);
-        m_prompts.clear();
+        m_t->prompts.clear();
         m_window->actGoEMO()->trigger();
-        QCOMPARE(m_prompts.texts(), QStringList{PatientWindow::kCompanyRequired});
-        QCOMPARE(m_prompts.asked().first().title, QStringLiteral("ERRO GRAVE"));
+        QCOMPARE(m_t->prompts.texts(), QStringList{PatientWindow::kCompanyRequired});
+        QCOMPARE(m_t->prompts.asked().first().title, QStringLiteral("ERRO GRAVE"));
         QVERIFY(jobsAt.has_value());
         QCOMPARE(exams, 0);
     }

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Runs the benchmarks: builds the scale databases with quelvo-datagen when they are missing
+# (cached under <build>/bench-data, named by the generator's format version and a checksum of
+# the creation script and the built-in reference tables, so a change of either rebuilds them),
+# then runs each benchmark of quelvo-bench in its own process.
+# Every figure is printed next to the same work done by the bare Firebird client library.
+#
+#   scripts/run-bench.sh [build dir]        (make bench)
+#   QUELVO_BENCH_SIZES="small"               only the demo size (skips the large database)
+set -euo pipefail
+BUILD_DIR="${1:-build}"
+cd "$(dirname "$0")/.."
+BUILD_DIR="$(cd "$BUILD_DIR" && pwd)"
+
+DATAGEN="$BUILD_DIR/tools/datagen/quelvo-datagen"
+BENCH="$BUILD_DIR/bench/quelvo-bench"
+DATA_DIR="$BUILD_DIR/bench-data"
+SIZES="${QUELVO_BENCH_SIZES:-small large}"
+for exe in "$DATAGEN" "$BENCH"; do
+    [ -x "$exe" ] || { echo "Falta $exe: compile antes (make build)." >&2; exit 1; }
+done
+mkdir -p "$DATA_DIR"
+VERSION="$("$DATAGEN" --version | awk '{print $NF}')-$(cat resources/schema/base.sql resources/reference/*.tsv 2>/dev/null | cksum | cut -d' ' -f1)"
+
+# The scale database of one size, built once. The generator writes to a temporary name
+# that becomes the cached file only when it finished, so an interrupted build is redone.
+database() {
+    local size="$1"
+    local file="$DATA_DIR/$size-v$VERSION.fdb"
+    if [ ! -f "$file" ]; then
+        rm -f "$file.part"
+        echo "Gerando o banco de dados '$size' em $file (só na primeira vez)..." >&2
+        local start=$SECONDS
+        "$DATAGEN" --database "$file.part" --size "$size" >&2
+        mv "$file.part" "$file"
+        echo "Banco '$size' gerado em $((SECONDS - start)) s." >&2
+    fi
+    echo "$file"
+}
+
+echo "# Quelvo benchmarks"
+echo "date: $(date)"
+echo "nproc: $(nproc)   load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "commit: $(git rev-parse --short HEAD 2>/dev/null || echo '-')$(git diff --quiet 2>/dev/null || echo ' (with uncommitted changes)')"
+echo "command: scripts/run-bench.sh $BUILD_DIR"
+echo
+
+SMALL=""
+LARGE=""
+for size in $SIZES; do
+    case "$size" in
+        small) SMALL="$(database small)" ;;
+        large) LARGE="$(database large)" ;;
+        *) echo "Tamanho desconhecido: $size" >&2; exit 1 ;;
+    esac
+done
+# The big benchmarks run on the large database; without it, on the small one.
+BIG="${LARGE:-$SMALL}"
+
+if [ -n "$SMALL" ]; then
+    # The upgrade may write: it runs on a copy of the demo database.
+    COPY="$DATA_DIR/upgrade-check.fdb"
+    cp "$SMALL" "$COPY"
+    "$BENCH" upgrade "$COPY"
+    rm -f "$COPY"
+fi
+if [ -n "$BIG" ]; then
+    "$BENCH" report "$BIG"
+    "$BENCH" record "$BIG"
+    "$BENCH" search "$BIG" "MARIA DA SILVA"
+fi

@@ -17,7 +17,7 @@ build: configure
 	cmake --build $(BUILD_DIR)
 
 run: build
-	scripts/run-quelvo.sh $(BUILD_DIR)
+	scripts/run-quelvo.sh $(BUILD_DIR) $(if $(EMPTY),--empty)
 
 test: build
 	scripts/run-tests.sh $(BUILD_DIR)

@@ -6,6 +6,13 @@ BUILD_DIR="${1:-build}"
 shift || true
 cd "$(dirname "$0")/.."
 
+# --empty: a new database without the demonstration practice.
+DEMO=1
+ARGS=()
+for a in "$@"; do
+    if [ "$a" = "--empty" ]; then DEMO=0; else ARGS+=("$a"); fi
+done
+
 HOME_DIR="${QUELVO_HOME:-$HOME/QuelvoMax}"
 mkdir -p "$HOME_DIR/Arquivo" "$HOME_DIR/Tabelas" "$HOME_DIR/Fotos" "$HOME_DIR/Logotipos" "$HOME_DIR/AV"
 if [ ! -f "$HOME_DIR/Quelvo.ini" ]; then
@@ -14,9 +21,15 @@ if [ ! -f "$HOME_DIR/Quelvo.ini" ]; then
     echo "Criado $HOME_DIR/Quelvo.ini (banco de dados embutido em $HOME_DIR/Arquivo/QUELVOMAX.FDB)"
 fi
 
+DATABASE="$HOME_DIR/Arquivo/QUELVOMAX.FDB"
+if [ "$DEMO" = 1 ] && [ ! -e "$DATABASE" ] && grep -q "^CAMINHO=$DATABASE" "$HOME_DIR/Quelvo.ini"; then
+    echo "Criando a clínica de demonstração em $DATABASE (make run EMPTY=1 cria um banco vazio)"
+    "$BUILD_DIR/tools/datagen/quelvo-datagen" --database "$DATABASE" --size small
+fi
+
 QUELVO="$BUILD_DIR/src/app/quelvo"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "Sem tela gráfica (DISPLAY não definido): o programa roda numa tela virtual (xvfb-run)."
-    exec xvfb-run -a "$QUELVO" --home "$HOME_DIR" "$@"
+    exec xvfb-run -a "$QUELVO" --home "$HOME_DIR" "${ARGS[@]}"
 fi
-exec "$QUELVO" --home "$HOME_DIR" "$@"
+exec "$QUELVO" --home "$HOME_DIR" "${ARGS[@]}"

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace quelvo {
 
 // ---------------------------------------------------------------------------------------
@@ -371,8 +373,11 @@ Status RecordSet::open()
         row.details.resize(m_nested.size());
         store->rows.push_back(std::move(row));
     }
-    // Detail field definitions: an empty select with null links.
+    // Detail field definitions, read once: an empty select with null links.
     for (RecordSet* n : m_nested) {
+        n->m_state = State::Browse;
+        if (std::any_of(n->m_fields.cbegin(), n->m_fields.cend(), [](const FieldDef& f) { return !f.calculated; }))
+            continue;
         QVariantMap none;
         for (const QString& l : n->m_linkFields)
             none.insert(l.toUpper(), QVariant());

@@ -33,7 +33,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QGuiApplication>
 #include <QMdiArea>
+#include <QScreen>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -318,8 +320,12 @@ void MainWindow::setPrintService(PrintService* printing)
 void MainWindow::loadSession()
 {
     const WorkstationSettings::MainWindow stored = WorkstationSettings::read();
-    if (stored.placement)
+    if (stored.placement) {
         WindowPlacement::restore(this, WorkstationSettings::kGroup);
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // First start on this workstation: the frame takes the screen's work area.
+        setGeometry(screen->availableGeometry());
+    }
     m_startCoordinatorId = stored.usuario;
     m_startExaminerId = stored.medico;
     const ScreenTable* screens = m_tables ? &m_tables->screenTable() : nullptr;

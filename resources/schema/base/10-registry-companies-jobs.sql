@@ -28,6 +28,8 @@
     EXISTENTE2        exam-abnormality check list
     CONDUTAS25        regulatory conducts check list
     QUESTPRE          preliminary questions
+    NOME_TRIGRAMA, FONEMA_TRIGRAMA, NOME_TRIGRAMA_LISTA, FONEMA_TRIGRAMA_LISTA
+                      name search index
   Companies, risks and physicians:
     FIRMA             company
     EMPRESA_DOIS      company's other data
@@ -447,6 +449,45 @@ CREATE TABLE QUESTPRE (
     PROTEGE  APAGADO
 );
 ALTER TABLE QUESTPRE ADD CONSTRAINT PK_QUESTPRE PRIMARY KEY (NOMEID);
+
+/* Name search index. Every three-character piece (trigram) of UPPER(NOME) is
+   listed with the worker in NOME_TRIGRAMA, every piece of FONEMA_NOME in
+   FONEMA_TRIGRAMA; the trigger TRIG_CADASTRO_TRIGRAMA adds the pieces of each
+   name written, in the transaction that writes it, and never removes one. A
+   search looks the pieces of the typed text up to find the few workers that can
+   hold it and only tests the search condition on those.
+   The search moves the rows of a piece into ..._TRIGRAMA_LISTA, one row per
+   piece and block of 65536 ids (the schema upgrade writes the names already
+   recorded there directly): NOMEIDS holds the ids NOMEID - 65536 * BLOCO of the
+   block, either as sorted 16-bit numbers (little-endian, fewer than 4096) or as
+   a bitmap of 8192 bytes. A worker is listed under a piece when he is in either
+   table. Pieces of a name that changed stay listed for the old name: a search
+   tests every worker it finds, so such a piece costs time, never a wrong row. */
+CREATE TABLE NOME_TRIGRAMA (
+    TRIGRAMA  CHAR(3) NOT NULL,
+    NOMEID    INTEGER NOT NULL
+);
+ALTER TABLE NOME_TRIGRAMA ADD CONSTRAINT PK_NOME_TRIGRAMA PRIMARY KEY (TRIGRAMA, NOMEID);
+
+CREATE TABLE FONEMA_TRIGRAMA (
+    TRIGRAMA  CHAR(3) NOT NULL,
+    NOMEID    INTEGER NOT NULL
+);
+ALTER TABLE FONEMA_TRIGRAMA ADD CONSTRAINT PK_FONEMA_TRIGRAMA PRIMARY KEY (TRIGRAMA, NOMEID);
+
+CREATE TABLE NOME_TRIGRAMA_LISTA (
+    TRIGRAMA  CHAR(3) NOT NULL,
+    BLOCO     INTEGER NOT NULL,
+    NOMEIDS   BLOB SUB_TYPE 0 SEGMENT SIZE 80
+);
+ALTER TABLE NOME_TRIGRAMA_LISTA ADD CONSTRAINT PK_NOME_TRIGRAMA_LISTA PRIMARY KEY (TRIGRAMA, BLOCO);
+
+CREATE TABLE FONEMA_TRIGRAMA_LISTA (
+    TRIGRAMA  CHAR(3) NOT NULL,
+    BLOCO     INTEGER NOT NULL,
+    NOMEIDS   BLOB SUB_TYPE 0 SEGMENT SIZE 80
+);
+ALTER TABLE FONEMA_TRIGRAMA_LISTA ADD CONSTRAINT PK_FONEMA_TRIGRAMA_LISTA PRIMARY KEY (TRIGRAMA, BLOCO);
 
 /* ------------------------------------------------------------------ */
 /* Companies, sectors, functions and risk maps                         */
@@ -990,6 +1031,55 @@ AS
 BEGIN
   IF (NEW.RESPONSAVELID IS NULL OR NEW.RESPONSAVELID < 0) THEN
       NEW.RESPONSAVELID = GEN_ID(SEQ_RESPONSAVELID,1);
+END^
+
+/* ------------------------------------------------------------------ */
+/* Name search index (tables NOME_TRIGRAMA and FONEMA_TRIGRAMA)        */
+/* ------------------------------------------------------------------ */
+
+/* Lists the worker under each trigram of UPPER(NOME) and of FONEMA_NOME that
+   is not listed for him yet (each piece once, at its first place in the text). */
+CREATE OR ALTER PROCEDURE PROC_CADASTRO_TRIGRAMA (NOMEID INTEGER, NOME VARCHAR(70), FONEMA VARCHAR(50))
+AS
+  DECLARE VARIABLE S VARCHAR(70);
+  DECLARE VARIABLE T VARCHAR(3);
+  DECLARE VARIABLE I INTEGER;
+  DECLARE VARIABLE N INTEGER;
+BEGIN
+  IF (NOMEID IS NULL) THEN
+    EXIT;
+  S = UPPER(NOME);
+  N = COALESCE(CHAR_LENGTH(S), 0);
+  I = 1;
+  WHILE (I <= N - 2) DO
+  BEGIN
+    T = SUBSTRING(S FROM I FOR 3);
+    IF (POSITION(T IN S) = I
+        AND NOT EXISTS (SELECT 1 FROM NOME_TRIGRAMA WHERE TRIGRAMA = :T AND NOMEID = :NOMEID)) THEN
+      INSERT INTO NOME_TRIGRAMA (TRIGRAMA, NOMEID) VALUES (:T, :NOMEID);
+    I = I + 1;
+  END
+  S = FONEMA;
+  N = COALESCE(CHAR_LENGTH(S), 0);
+  I = 1;
+  WHILE (I <= N - 2) DO
+  BEGIN
+    T = SUBSTRING(S FROM I FOR 3);
+    IF (POSITION(T IN S) = I
+        AND NOT EXISTS (SELECT 1 FROM FONEMA_TRIGRAMA WHERE TRIGRAMA = :T AND NOMEID = :NOMEID)) THEN
+      INSERT INTO FONEMA_TRIGRAMA (TRIGRAMA, NOMEID) VALUES (:T, :NOMEID);
+    I = I + 1;
+  END
+END^
+
+/* Runs after TRIG_CADASTRO_FONEMA has set FONEMA_NOME. */
+CREATE OR ALTER TRIGGER TRIG_CADASTRO_TRIGRAMA FOR CADASTRO
+ACTIVE AFTER INSERT OR UPDATE POSITION 0
+AS
+BEGIN
+  IF (INSERTING OR NEW.NOMEID IS DISTINCT FROM OLD.NOMEID OR NEW.NOME IS DISTINCT FROM OLD.NOME
+      OR NEW.FONEMA_NOME IS DISTINCT FROM OLD.FONEMA_NOME) THEN
+    EXECUTE PROCEDURE PROC_CADASTRO_TRIGRAMA (NEW.NOMEID, NEW.NOME, NEW.FONEMA_NOME);
 END^
 
 SET TERM ; ^

@@ -7,10 +7,14 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QtEndian>
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace quelvo {
 
@@ -344,6 +348,25 @@ private:
     QHash<QString, qsizetype> m_index;
 };
 
+// The ids of one block of the name search index (ids 65536 * BLOCO .. 65536 * BLOCO + 65535),
+// as the search reads them: the low 16 bits, sorted, as little-endian numbers when fewer than
+// 4096, otherwise as a bitmap of 8192 bytes (the format of NameIndex::encodeBlock).
+QByteArray nameIndexBlock(std::vector<quint16>& lows)
+{
+    std::sort(lows.begin(), lows.end());
+    lows.erase(std::unique(lows.begin(), lows.end()), lows.end());
+    if (lows.size() < 4096) {
+        QByteArray data(static_cast<qsizetype>(lows.size() * 2), Qt::Uninitialized);
+        for (std::size_t i = 0; i < lows.size(); ++i)
+            qToLittleEndian<quint16>(lows[i], data.data() + 2 * i);
+        return data;
+    }
+    QByteArray bits(8192, '\0');
+    for (const quint16 low : lows)
+        bits[low >> 3] = static_cast<char>(static_cast<quint8>(bits[low >> 3]) | (1u << (low & 7)));
+    return bits;
+}
+
 // ---------------------------------------------------------------------------------------
 // What the database holds, read in a few queries and read again after every change
 // ---------------------------------------------------------------------------------------
@@ -503,6 +526,8 @@ private:
     Status step39();
     Status step40();
     Status step41();
+    Status step42();
+    Status fillNameIndex();
 
     // A marker step that only creates its table (with keys, indices and foreign keys).
     Status tableStep(const QString& marker)
@@ -1349,6 +1374,89 @@ Status Runner::step41()
     return {};
 }
 
+// The name search index: its tables, the procedure and trigger that keep it, and the pieces
+// of the names already recorded. Those are written straight into the packed lists (one row
+// per piece and block of ids, in the format the search reads), in one transaction: a start
+// that stops in it leaves nothing half done. When the database refuses the filling, the
+// index is taken away again so that the next start builds it anew instead of searching an
+// index that lacks those names.
+Status Runner::step42()
+{
+    if (listed(QStringLiteral("NOME_TRIGRAMA")))
+        return {};
+    held();
+    for (const char* table : {"NOME_TRIGRAMA", "FONEMA_TRIGRAMA", "NOME_TRIGRAMA_LISTA", "FONEMA_TRIGRAMA_LISTA"}) {
+        UPGRADE_TRY(createTable(QLatin1String(table)));
+        UPGRADE_TRY(addTableKeys(QLatin1String(table)));
+    }
+    if (!hasProcedure(QStringLiteral("PROC_CADASTRO_TRIGRAMA")))
+        UPGRADE_TRY(createFromScript(Kind::Procedure, QStringLiteral("PROC_CADASTRO_TRIGRAMA")));
+    if (!hasTrigger(QStringLiteral("TRIG_CADASTRO_TRIGRAMA")))
+        UPGRADE_TRY(createFromScript(Kind::Trigger, QStringLiteral("TRIG_CADASTRO_TRIGRAMA")));
+    const Status filled = fillNameIndex();
+    if (!filled) {
+        for (const char* sql : {"DROP TRIGGER TRIG_CADASTRO_TRIGRAMA", "DROP PROCEDURE PROC_CADASTRO_TRIGRAMA",
+                                "DROP TABLE NOME_TRIGRAMA"})
+            static_cast<void>(m_db.execDirect(QLatin1String(sql))); // best effort: the filling's error is reported
+        m_dirty = true;
+    }
+    return filled;
+}
+
+// Every piece (three characters, each piece once per text) of UPPER(NOME) and FONEMA_NOME
+// of every worker, as PROC_CADASTRO_TRIGRAMA lists them, grouped by piece and block.
+Status Runner::fillNameIndex()
+{
+    using Lists = std::map<QString, std::map<int, std::vector<quint16>>>;
+    Lists lists[2];
+    {
+        auto rows = m_db.exec(QStringLiteral("SELECT NOMEID, UPPER(NOME), FONEMA_NOME FROM CADASTRO"));
+        if (!rows)
+            return fail(rows.error(), QStringLiteral("CADASTRO"));
+        while (rows.value().next()) {
+            const qint64 id = rows.value().value(0).toLongLong();
+            const int block = static_cast<int>(id >> 16);
+            const auto low = static_cast<quint16>(id & 0xFFFF);
+            for (int k = 0; k < 2; ++k) {
+                const QString text = rows.value().value(1 + k).toString();
+                for (qsizetype i = 0; i + 3 <= text.size(); ++i) {
+                    const QString piece = text.mid(i, 3);
+                    if (text.indexOf(piece) == i)
+                        lists[k][piece][block].push_back(low);
+                }
+            }
+        }
+    }
+    m_dirty = true;
+    m_didWork = true;
+    if (Status st = m_db.beginTransaction(); !st)
+        return fail(st.error(), QStringLiteral("transaction"));
+    const QString tables[2] = {QStringLiteral("NOME_TRIGRAMA_LISTA"), QStringLiteral("FONEMA_TRIGRAMA_LISTA")};
+    for (int k = 0; k < 2; ++k) {
+        const QString sql = QStringLiteral("INSERT INTO %1 (TRIGRAMA, BLOCO, NOMEIDS) VALUES (?, ?, ?)").arg(tables[k]);
+        QSqlQuery insert(m_db.connection());
+        if (!insert.prepare(sql)) {
+            const Error e = Database::describeError(insert.lastError());
+            m_db.rollback();
+            return fail(e, sql);
+        }
+        for (auto& [piece, blocks] : lists[k])
+            for (auto& [block, lows] : blocks) {
+                insert.addBindValue(piece);
+                insert.addBindValue(block);
+                insert.addBindValue(nameIndexBlock(lows));
+                if (!insert.exec()) {
+                    const Error e = Database::describeError(insert.lastError());
+                    m_db.rollback();
+                    return fail(e, sql);
+                }
+            }
+    }
+    if (Status st = m_db.commit(); !st)
+        return fail(st.error(), QStringLiteral("COMMIT"));
+    return {};
+}
+
 Status Runner::run(const QDate& today)
 {
     m_today = today;
@@ -1367,7 +1475,7 @@ Status Runner::run(const QDate& today)
         &Runner::step19, &Runner::step20, &Runner::step21, &Runner::step22, &Runner::step23, &Runner::step24,
         &Runner::step25, &Runner::step26, &Runner::step27, &Runner::step28, &Runner::step29, &Runner::step30,
         &Runner::step31, &Runner::step32, &Runner::step33, &Runner::step34, &Runner::step35, &Runner::step36,
-        &Runner::step37, &Runner::step38, &Runner::step39, &Runner::step40, &Runner::step41};
+        &Runner::step37, &Runner::step38, &Runner::step39, &Runner::step40, &Runner::step41, &Runner::step42};
 
     int number = 0;
     for (StepFn step : steps) {

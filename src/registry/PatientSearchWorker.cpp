@@ -1,0 +1,82 @@
+#include "PatientSearchWorker.h"
+
+#include "Database.h"
+#include "PatientSearchEngine.h"
+
+#include <QTimer>
+
+namespace quelvo {
+
+PatientSearchWorker::PatientSearchWorker(const DatabaseSettings& settings, const QString& connectionName,
+                                         std::shared_ptr<std::atomic<int>> latest)
+    : m_settings(settings), m_connectionName(connectionName), m_latest(std::move(latest))
+{
+}
+
+PatientSearchWorker::~PatientSearchWorker()
+{
+    m_engine.reset();
+    m_packDb.reset();
+    m_db.reset();
+}
+
+void PatientSearchWorker::open()
+{
+    m_db = std::make_unique<Database>(m_connectionName);
+    if (Status st = m_db->open(m_settings); !st) {
+        m_openError = st.error().text();
+        return;
+    }
+    m_engine = std::make_unique<PatientSearchEngine>(*m_db);
+}
+
+bool PatientSearchWorker::superseded(int generation) const
+{
+    return m_latest->load() != generation;
+}
+
+void PatientSearchWorker::search(int generation, const PatientSearchQuery& query)
+{
+    if (superseded(generation))
+        return;
+    PatientSearchPage page;
+    if (!m_engine) {
+        page.error = m_openError;
+    } else {
+        page = m_engine->start(query, [this, generation] { return superseded(generation); });
+        m_listGeneration = generation;
+    }
+    if (superseded(generation))
+        return;
+    page.generation = generation;
+    Q_EMIT answered(page);
+    QTimer::singleShot(0, this, &PatientSearchWorker::packWhileIdle);
+}
+
+void PatientSearchWorker::fetchMore(int generation, int count)
+{
+    if (!m_engine || superseded(generation) || m_listGeneration != generation)
+        return;
+    PatientSearchPage page = m_engine->more(count);
+    page.generation = generation;
+    Q_EMIT moreRows(page);
+}
+
+// Packing writes, in transactions of its own: it has a connection of its own, so that the
+// list being shown keeps its cursor.
+void PatientSearchWorker::packWhileIdle()
+{
+    if (!m_engine || !m_engine->hasPending())
+        return;
+    if (!m_packDb) {
+        m_packDb = std::make_unique<Database>(m_connectionName + QStringLiteral("_PACK"));
+        if (!m_packDb->open(m_settings)) {
+            m_packDb.reset();
+            return;
+        }
+    }
+    const int generation = m_latest->load();
+    m_engine->packPending(*m_packDb, [this, generation] { return superseded(generation); });
+}
+
+} // namespace quelvo

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "DatabaseSettings.h"
+#include "PatientSearchPage.h"
+#include "PatientSearchQuery.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <memory>
+
+namespace quelvo {
+
+class Database;
+class PatientSearchEngine;
+
+// The search engine in the search window's worker thread, on a database connection of its
+// own. Every request carries its generation; `latest` holds the newest one the window asked
+// for, so work for an older text stops at the next step and is never answered. While no
+// request waits, the worker packs the index pieces its searches found loose.
+class PatientSearchWorker : public QObject
+{
+    Q_OBJECT
+public:
+    PatientSearchWorker(const DatabaseSettings& settings, const QString& connectionName,
+                        std::shared_ptr<std::atomic<int>> latest);
+    ~PatientSearchWorker() override;
+
+    // Run in the worker thread.
+    void open();
+    void search(int generation, const PatientSearchQuery& query);
+    void fetchMore(int generation, int count);
+
+Q_SIGNALS:
+    void answered(const quelvo::PatientSearchPage& page);
+    void moreRows(const quelvo::PatientSearchPage& page);
+
+private:
+    bool superseded(int generation) const;
+    void packWhileIdle();
+
+    DatabaseSettings m_settings;
+    QString m_connectionName;
+    std::shared_ptr<std::atomic<int>> m_latest;
+    std::unique_ptr<Database> m_db;     // declared before the engine: closed after it
+    std::unique_ptr<Database> m_packDb; // opened when there is something to pack
+    std::unique_ptr<PatientSearchEngine> m_engine;
+    QString m_openError;
+    int m_listGeneration = -1; // the generation whose list the engine holds
+};
+
+} // namespace quelvo

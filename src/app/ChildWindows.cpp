@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "MainWindow.h"
 #include "PatientRecord.h"
+#include "PatientSearchWindow.h"
 #include "SetupWindow.h"
 #include "ShellDialogs.h"
 
@@ -43,6 +44,16 @@ PatientWindow* ChildWindows::openPatients()
         return nullptr;
     if (!m_patients) {
         m_patients = new PatientWindow(m_context, patientRecord(), m_tables);
+        PatientWindow::Links links;
+        links.search = [this]() -> std::optional<int> {
+            PatientSearchWindow search(m_context, m_patients);
+            search.setLocalTables(m_tables);
+            connect(&search, &PatientSearchWindow::recordNumberTyped, m_patients, &PatientWindow::showWorker);
+            if (search.exec() != QDialog::Accepted)
+                return std::nullopt;
+            return search.chosenNomeId();
+        };
+        m_patients->setLinks(std::move(links));
         QMdiSubWindow* sub = m_main.mdiArea()->addSubWindow(m_patients);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->move(PatientWindow::kFramePosition);

@@ -45,6 +45,9 @@ private Q_SLOTS:
         QCOMPARE(window.runAction(QStringLiteral("actCliente")), MainWindow::ActionResult::Ran);
         QCOMPARE(children.patients(), patients);
         QCOMPARE(window.mdiArea()->subWindowList().size(), 1);
+        QAction* search = patients->findChild<QAction*>(QStringLiteral("actPesquisa"));
+        QVERIFY(search);
+        QVERIFY(search->isEnabled());
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "InstallationSettings.h"
+#include "NameIndexLists.h"
 #include "SchemaCreator.h"
 
 #include <QHash>
@@ -347,25 +348,6 @@ private:
     QList<ScriptObject> m_objects;
     QHash<QString, qsizetype> m_index;
 };
-
-// The ids of one block of the name search index (ids 65536 * BLOCO .. 65536 * BLOCO + 65535),
-// as the search reads them: the low 16 bits, sorted, as little-endian numbers when fewer than
-// 4096, otherwise as a bitmap of 8192 bytes (the format of NameIndex::encodeBlock).
-QByteArray nameIndexBlock(std::vector<quint16>& lows)
-{
-    std::sort(lows.begin(), lows.end());
-    lows.erase(std::unique(lows.begin(), lows.end()), lows.end());
-    if (lows.size() < 4096) {
-        QByteArray data(static_cast<qsizetype>(lows.size() * 2), Qt::Uninitialized);
-        for (std::size_t i = 0; i < lows.size(); ++i)
-            qToLittleEndian<quint16>(lows[i], data.data() + 2 * i);
-        return data;
-    }
-    QByteArray bits(8192, '\0');
-    for (const quint16 low : lows)
-        bits[low >> 3] = static_cast<char>(static_cast<quint8>(bits[low >> 3]) | (1u << (low & 7)));
-    return bits;
-}
 
 // ---------------------------------------------------------------------------------------
 // What the database holds, read in a few queries and read again after every change
@@ -1403,57 +1385,13 @@ Status Runner::step42()
     return filled;
 }
 
-// Every piece (three characters, each piece once per text) of UPPER(NOME) and FONEMA_NOME
-// of every worker, as PROC_CADASTRO_TRIGRAMA lists them, grouped by piece and block.
 Status Runner::fillNameIndex()
 {
-    using Lists = std::map<QString, std::map<int, std::vector<quint16>>>;
-    Lists lists[2];
-    {
-        auto rows = m_db.exec(QStringLiteral("SELECT NOMEID, UPPER(NOME), FONEMA_NOME FROM CADASTRO"));
-        if (!rows)
-            return fail(rows.error(), QStringLiteral("CADASTRO"));
-        while (rows.value().next()) {
-            const qint64 id = rows.value().value(0).toLongLong();
-            const int block = static_cast<int>(id >> 16);
-            const auto low = static_cast<quint16>(id & 0xFFFF);
-            for (int k = 0; k < 2; ++k) {
-                const QString text = rows.value().value(1 + k).toString();
-                for (qsizetype i = 0; i + 3 <= text.size(); ++i) {
-                    const QString piece = text.mid(i, 3);
-                    if (text.indexOf(piece) == i)
-                        lists[k][piece][block].push_back(low);
-                }
-            }
-        }
-    }
     m_dirty = true;
     m_didWork = true;
-    if (Status st = m_db.beginTransaction(); !st)
-        return fail(st.error(), QStringLiteral("transaction"));
-    const QString tables[2] = {QStringLiteral("NOME_TRIGRAMA_LISTA"), QStringLiteral("FONEMA_TRIGRAMA_LISTA")};
-    for (int k = 0; k < 2; ++k) {
-        const QString sql = QStringLiteral("INSERT INTO %1 (TRIGRAMA, BLOCO, NOMEIDS) VALUES (?, ?, ?)").arg(tables[k]);
-        QSqlQuery insert(m_db.connection());
-        if (!insert.prepare(sql)) {
-            const Error e = Database::describeError(insert.lastError());
-            m_db.rollback();
-            return fail(e, sql);
-        }
-        for (auto& [piece, blocks] : lists[k])
-            for (auto& [block, lows] : blocks) {
-                insert.addBindValue(piece);
-                insert.addBindValue(block);
-                insert.addBindValue(nameIndexBlock(lows));
-                if (!insert.exec()) {
-                    const Error e = Database::describeError(insert.lastError());
-                    m_db.rollback();
-                    return fail(e, sql);
-                }
-            }
-    }
-    if (Status st = m_db.commit(); !st)
-        return fail(st.error(), QStringLiteral("COMMIT"));
+    const Status st = NameIndexLists::rebuild(m_db);
+    if (!st)
+        return fail(st.error(), QStringLiteral("NOME_TRIGRAMA_LISTA"));
     return {};
 }
 

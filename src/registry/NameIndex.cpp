@@ -67,39 +67,6 @@ QStringList NameIndex::patternTrigrams(const QString& pattern)
     return out;
 }
 
-QByteArray NameIndex::encodeBlock(const std::vector<quint16>& lows)
-{
-    if (lows.size() < std::size_t(kArrayLimit)) {
-        QByteArray data(static_cast<qsizetype>(lows.size() * 2), Qt::Uninitialized);
-        for (std::size_t i = 0; i < lows.size(); ++i)
-            qToLittleEndian<quint16>(lows[i], data.data() + 2 * i);
-        return data;
-    }
-    QByteArray bits(kBitmapBytes, '\0');
-    for (const quint16 low : lows)
-        bits[low >> 3] = static_cast<char>(static_cast<quint8>(bits[low >> 3]) | (1u << (low & 7)));
-    return bits;
-}
-
-void NameIndex::decodeBlock(const QByteArray& data, int block, std::vector<int>& into)
-{
-    const qint64 base = qint64(block) << kBlockShift;
-    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
-    if (data.size() == kBitmapBytes) {
-        for (int word = 0; word < kBitmapBytes / 8; ++word) {
-            quint64 bits = qFromLittleEndian<quint64>(bytes + word * 8);
-            while (bits) {
-                into.push_back(static_cast<int>(base + word * 64 + qCountTrailingZeroBits(bits)));
-                bits &= bits - 1;
-            }
-        }
-        return;
-    }
-    into.reserve(into.size() + static_cast<std::size_t>(data.size() / 2));
-    for (qsizetype i = 0; i + 1 < data.size(); i += 2)
-        into.push_back(static_cast<int>(base + qFromLittleEndian<quint16>(bytes + i)));
-}
-
 Result<NameIndex::Postings> NameIndex::postings(Kind kind, const QString& trigram, int looseLimit)
 {
     Postings p;
@@ -120,7 +87,7 @@ Result<NameIndex::Postings> NameIndex::postings(Kind kind, const QString& trigra
             p.ids.push_back(q.value(1).toInt());
             ++p.looseRows;
         } else {
-            decodeBlock(q.value(2).toByteArray(), q.value(1).toInt(), p.ids);
+            NameIndexLists::decodeBlock(q.value(2).toByteArray(), q.value(1).toInt(), p.ids);
             packed = true;
         }
     }
@@ -174,7 +141,7 @@ Status NameIndex::pack(Kind kind, const QString& trigram)
     for (auto& [block, lows] : added) {
         std::vector<int> ids;
         if (auto it = stored.find(block); it != stored.end())
-            decodeBlock(it->second, block, ids);
+            NameIndexLists::decodeBlock(it->second, block, ids);
         for (const quint16 low : lows)
             ids.push_back(static_cast<int>((qint64(block) << kBlockShift) + low));
         std::sort(ids.begin(), ids.end());
@@ -186,7 +153,7 @@ Status NameIndex::pack(Kind kind, const QString& trigram)
         auto written = m_db.exec(QStringLiteral("UPDATE OR INSERT INTO %1 (TRIGRAMA, BLOCO, NOMEIDS) VALUES (?, ?, ?) "
                                                 "MATCHING (TRIGRAMA, BLOCO)")
                                      .arg(packedTable(kind)),
-                                 {trigram, block, encodeBlock(merged)});
+                                 {trigram, block, NameIndexLists::encodeBlock(merged)});
         if (!written)
             return fail(written.error());
     }

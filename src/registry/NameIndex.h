@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NameIndexLists.h"
+
 #include "Result.h"
 
 #include <QByteArray>
@@ -26,9 +28,7 @@ class NameIndex
 public:
     enum class Kind { Nome, Fonema };
 
-    static constexpr int kBlockShift = 16;    // ids per packed row: 65536
-    static constexpr int kArrayLimit = 4096;  // a block with fewer ids keeps them as 16-bit numbers
-    static constexpr int kBitmapBytes = 8192; // otherwise as a bitmap
+    static constexpr int kBlockShift = NameIndexLists::kBlockShift;
 
     // The distinct pieces of a text, in the order they first appear.
     static QStringList trigrams(const QString& text);
@@ -36,9 +36,6 @@ public:
     // characters between the wildcards % and _.
     static QStringList patternTrigrams(const QString& pattern);
 
-    // A block's ids (low 16 bits, sorted, distinct) as stored, and back (ids appended).
-    static QByteArray encodeBlock(const std::vector<quint16>& lows);
-    static void decodeBlock(const QByteArray& data, int block, std::vector<int>& into);
 
     struct Postings
     {

@@ -1,5 +1,7 @@
 #include "ForcedWrites.h"
 
+#include "Database.h"
+
 #include <QByteArray>
 
 #include <ibase.h>
@@ -70,56 +72,7 @@ Result<bool> ForcedWrites::enabled(const DatabaseSettings& settings)
 
 Status ForcedWrites::set(const DatabaseSettings& settings, bool on)
 {
-    const DatabaseLocation location = settings.location();
-    QByteArray service;
-    if (location.server) {
-        service = location.host.toUtf8();
-        if (location.port > 0)
-            service += '/' + QByteArray::number(location.port);
-        service += ":service_mgr";
-    } else {
-        service = "service_mgr";
-    }
-    QByteArray spb;
-    spb += static_cast<char>(isc_spb_version);
-    spb += static_cast<char>(isc_spb_current_version);
-    addClumplet(spb, isc_spb_user_name, user(settings));
-    addClumplet(spb, isc_spb_password, settings.password.toUtf8());
-    ISC_STATUS_ARRAY status{};
-    isc_svc_handle svc = 0;
-    if (isc_service_attach(status, 0, service.constData(), &svc, static_cast<unsigned short>(spb.size()),
-                           spb.constData()),
-        failed(status))
-        return makeError(QStringLiteral("Não foi possível usar o serviço do Firebird."), statusText(status));
-
-    const QByteArray path = location.path.toUtf8();
-    QByteArray request;
-    request += static_cast<char>(isc_action_svc_properties);
-    request += static_cast<char>(isc_spb_dbname);
-    request += static_cast<char>(path.size() & 0xff);
-    request += static_cast<char>((path.size() >> 8) & 0xff);
-    request += path;
-    request += static_cast<char>(isc_spb_prp_write_mode);
-    request += static_cast<char>(on ? isc_spb_prp_wm_sync : isc_spb_prp_wm_async);
-    isc_service_start(status, &svc, nullptr, static_cast<unsigned short>(request.size()), request.constData());
-    QString error = failed(status) ? statusText(status) : QString();
-    // Wait for the service to finish: read its output until there is none.
-    for (int guard = 0; error.isEmpty() && guard < 1000; ++guard) {
-        const char items[] = {isc_info_svc_line};
-        char buffer[1024]{};
-        isc_service_query(status, &svc, nullptr, 0, nullptr, sizeof items, items, sizeof buffer, buffer);
-        if (failed(status)) {
-            error = statusText(status);
-            break;
-        }
-        if (buffer[0] != isc_info_svc_line || isc_vax_integer(buffer + 1, 2) == 0)
-            break;
-    }
-    ISC_STATUS_ARRAY detachStatus{};
-    isc_service_detach(detachStatus, &svc);
-    if (!error.isEmpty())
-        return makeError(QStringLiteral("Não foi possível mudar o modo de gravação do banco de dados."), error);
-    return {};
+    return Database::setForcedWrites(settings.location(), settings.usuario, settings.password, on);
 }
 
 } // namespace quelvo::datagen

@@ -10,6 +10,7 @@
 #include "DataGenerator.h"
 #include "Database.h"
 #include "ForcedWrites.h"
+#include "NameIndexLists.h"
 #include "ReferenceData.h"
 #include "SchemaCreator.h"
 
@@ -172,9 +173,23 @@ int main(int argc, char** argv)
     Status result;
     QString summary;
     {
+        // The name index is built once at the end, from the whole register: kept row by row
+        // by its trigger during a bulk load it would hold millions of loose rows.
+        const bool indexed = db.hasRelation(QStringLiteral("NOME_TRIGRAMA"));
+        if (indexed)
+            static_cast<void>(db.execDirect(QStringLiteral("ALTER TRIGGER TRIG_CADASTRO_TRIGRAMA INACTIVE")));
         DataGenerator generator(db, options);
         generator.setProgress(say);
         result = generator.run();
+        if (indexed) {
+            const Status active = db.execDirect(QStringLiteral("ALTER TRIGGER TRIG_CADASTRO_TRIGRAMA ACTIVE"));
+            if (result)
+                result = active;
+            if (result) {
+                say(QStringLiteral("Montando o índice de nomes da pesquisa..."));
+                result = NameIndexLists::rebuild(db);
+            }
+        }
         for (const auto& [table, count] : generator.counts())
             if (count > 0)
                 summary += QStringLiteral("%1 %2  ").arg(table).arg(count);

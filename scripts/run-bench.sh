@@ -2,7 +2,8 @@
 # Runs the benchmarks: builds the scale databases with quelvo-datagen when they are missing
 # (cached under <build>/bench-data, named by the generator's format version and a checksum of
 # the creation script and the built-in reference tables, so a change of either rebuilds them),
-# then runs each benchmark of quelvo-bench in its own process.
+# then runs each benchmark of quelvo-bench in its own process. The start-up benchmark runs the
+# program itself (quelvo --startup-probe) and a bare attach in child processes.
 # Every figure is printed next to the same work done by the bare Firebird client library.
 #
 #   scripts/run-bench.sh [build dir]        (make bench)
@@ -16,7 +17,7 @@ DATAGEN="$BUILD_DIR/tools/datagen/quelvo-datagen"
 BENCH="$BUILD_DIR/bench/quelvo-bench"
 DATA_DIR="$BUILD_DIR/bench-data"
 SIZES="${QUELVO_BENCH_SIZES:-small large}"
-for exe in "$DATAGEN" "$BENCH"; do
+for exe in "$DATAGEN" "$BENCH" "$BUILD_DIR/src/app/quelvo" "$BUILD_DIR/bench/quelvo-bench-bare-attach"; do
     [ -x "$exe" ] || { echo "Falta $exe: compile antes (make build)." >&2; exit 1; }
 done
 mkdir -p "$DATA_DIR"
@@ -69,3 +70,15 @@ if [ -n "$BIG" ]; then
     "$BENCH" record "$BIG"
     "$BENCH" search "$BIG" "MARIA DA SILVA"
 fi
+# Local tables, then the start-up, on each size.
+for db in $SMALL $LARGE; do
+    "$BENCH" localtables "$db"
+done
+trap 'rm -f "$DATA_DIR"/startup-*.fdb' EXIT
+for size in $SIZES; do
+    # The start-up runs the schema upgrade, which may write: it runs on a copy.
+    COPY="$DATA_DIR/startup-$size.fdb"
+    if [ "$size" = small ]; then cp "$SMALL" "$COPY"; else cp "$LARGE" "$COPY"; fi
+    "$BENCH" startup "$COPY"
+    rm -f "$COPY"
+done

@@ -67,14 +67,19 @@ int CommandLine::run(int argc, char* argv[])
     const QCommandLineOption createOption(QStringLiteral("create-database"),
                                           QStringLiteral("Cria um banco de dados novo e termina."),
                                           QStringLiteral("caminho"));
+    const QCommandLineOption probeOption(
+        QStringLiteral("startup-probe"),
+        QStringLiteral("Mede a partida: prepara a janela principal, escreve os milissegundos desde o início do "
+                       "processo e termina antes do log-in."));
     parser.addOption(homeOption);
     parser.addOption(createOption);
+    parser.addOption(probeOption);
     parser.process(*app);
 
     AppContext context{HomePaths(parser.value(homeOption))};
     if (parser.isSet(createOption))
         return createDatabase(parser.value(createOption), context);
-    return Startup::run(context);
+    return Startup::run(context, parser.isSet(probeOption));
 }
 
 } // namespace quelvo

@@ -4,6 +4,9 @@ namespace quelvo {
 
 // The program's command line:
 //   quelvo [--home <dir>]                     start the program
+//   quelvo --startup-probe [--home <dir>]     start up to the main window, print the
+//                                             milliseconds since the process started and
+//                                             exit before the log-in
 //   quelvo --version                          print the version
 //   quelvo --create-database <path> [--home <dir>]
 //                                             create a new database and exit

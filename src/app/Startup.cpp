@@ -16,13 +16,77 @@
 #include "WidgetShellDialogs.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
+#include <QTextStream>
+
+#include <ctime>
+#include <unistd.h>
 
 namespace quelvo {
 
-int Startup::run(AppContext& context)
+namespace {
+
+// Started while the program's static objects are built, before main(): the fallback for
+// the time since the process started where /proc/self/stat cannot tell it.
+const QElapsedTimer g_sinceLoad = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+}();
+
+// Milliseconds since the process started: its start time in /proc/self/stat (clock ticks
+// since boot, the 22nd field) against the boot-time clock now.
+qint64 millisecondsSinceProcessStart()
 {
-    WidgetPrompts prompts;
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    timespec now{};
+    if (stat.open(QIODevice::ReadOnly) && clock_gettime(CLOCK_BOOTTIME, &now) == 0) {
+        const QByteArray line = stat.readAll();
+        // The fields after the command name, which is in parentheses and may hold blanks.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        bool ok = false;
+        const qint64 startTicks = fields.size() > 19 ? fields.at(19).toLongLong(&ok) : 0;
+        const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+        if (ok && ticksPerSecond > 0)
+            return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000 - startTicks * 1000 / ticksPerSecond;
+    }
+    return g_sinceLoad.elapsed();
+}
+
+// The boxes of a start-up probe: nobody is there to answer, so every box is written to the
+// error output and left as if closed with Esc.
+class UnattendedPrompts : public Prompts
+{
+public:
+    int ask(const MessageRequest& request) override
+    {
+        QTextStream(stderr) << request.title << ": " << request.text << Qt::endl;
+        return -1;
+    }
+    std::optional<QString> inputText(const QString& title, const QString& prompt, const QString&) override
+    {
+        QTextStream(stderr) << title << ": " << prompt << Qt::endl;
+        return std::nullopt;
+    }
+    std::optional<QString> password(const PasswordRequest& request) override
+    {
+        QTextStream(stderr) << request.caption << ": " << request.prompt << Qt::endl;
+        return std::nullopt;
+    }
+    std::optional<QColor> colour(const QColor&) override { return std::nullopt; }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+} // namespace
+
+int Startup::run(AppContext& context, bool startupProbe)
+{
+    WidgetPrompts widgetPrompts;
+    UnattendedPrompts unattendedPrompts;
+    Prompts& prompts = startupProbe ? static_cast<Prompts&>(unattendedPrompts) : widgetPrompts;
     context.prompts = &prompts;
     Database database;
     context.database = &database;
@@ -44,7 +108,7 @@ int Startup::run(AppContext& context)
         return stop(QStringLiteral("Não foi possível conectar ao banco de dados.\n\n%1").arg(opened.error().text()));
     if (opened.value() == DatabaseStartup::Outcome::Terminate) {
         closeSplash();
-        return 0;
+        return startupProbe ? 1 : 0; // a probe that did not reach the main window failed
     }
 
     SchemaUpgrade upgrade(database, context.installation);
@@ -69,9 +133,15 @@ int Startup::run(AppContext& context)
     window.setPrintService(&printing);
     ChildWindows children(context, window, dialogs, &tables);
     children.install();
-    prompts.setMainWindow(&window);
+    widgetPrompts.setMainWindow(&window);
     dialogs.setMainWindow(&window);
     printDialogs.setParent(&window);
+
+    // The probe ends here, before the log-in and before anything reads or writes the users.
+    if (startupProbe) {
+        QTextStream(stdout) << millisecondsSinceProcessStart() << Qt::endl;
+        return 0;
+    }
 
     auto admin = access.ensureAdministrator();
     if (!admin)

@@ -1,0 +1,238 @@
+// quelvo-bench-search: the search window's answer to each keystroke, next to the window's
+// bare SELECT run by the Firebird client library.
+//
+//   quelvo-bench-search <database> [passes]
+//
+// Types "MARIA DA SILVA", "SOUZA" and "JOSE CARLOS" letter by letter (the mode of each
+// text as the window chooses it, the list by name) and times, per keystroke, the search
+// engine's first answer (the rows the grid shows first) on its own connection, as the
+// window's worker thread runs it. Pass 1 is the first typing on the database as it comes
+// (after a bulk load the index pieces are still loose rows); between passes the engine
+// packs what it found loose, as the worker does while the user is idle. Then the same
+// keystrokes through the worker thread, and the bare figure: the same SELECT
+// (kNomeSelect / kFonemaSelect with the value written in), every row fetched.
+//
+// A database without the name index is brought up to date first (the schema upgrade
+// fills the index; this writes to the database).
+
+#include "BareFirebird.h"
+#include "Database.h"
+#include "InstallationSettings.h"
+#include "Measurement.h"
+#include "PatientSearchEngine.h"
+#include "PatientSearchService.h"
+#include "SchemaUpgrade.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace quelvo;
+using namespace quelvo::bench;
+
+namespace {
+
+void out(const QString& line)
+{
+    std::printf("%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const double rank = p * double(v.size() - 1);
+    const auto lo = static_cast<std::size_t>(rank);
+    const std::size_t hi = std::min(lo + 1, v.size() - 1);
+    return v[lo] + (v[hi] - v[lo]) * (rank - double(lo));
+}
+
+QString summary(const std::vector<double>& v)
+{
+    return QStringLiteral("median %1 ms   p90 %2 ms   max %3 ms   (%4 keystrokes)")
+        .arg(percentile(v, 0.5), 7, 'f', 2)
+        .arg(percentile(v, 0.9), 7, 'f', 2)
+        .arg(percentile(v, 1.0), 7, 'f', 2)
+        .arg(v.size());
+}
+
+QString planName(PatientSearchEngine::Plan p)
+{
+    switch (p) {
+    case PatientSearchEngine::Plan::Candidates:
+        return QStringLiteral("candidates");
+    case PatientSearchEngine::Plan::Navigation:
+        return QStringLiteral("name walk");
+    case PatientSearchEngine::Plan::Scan:
+        return QStringLiteral("scan");
+    case PatientSearchEngine::Plan::None:
+        break;
+    }
+    return QStringLiteral("-");
+}
+
+// The window's SELECT with its value written in, for the bare client library.
+QByteArray bareSelect(const PatientSearchQuery& q)
+{
+    QString value = q.parameter();
+    value.replace(QLatin1Char('\''), QStringLiteral("''"));
+    QString sql =
+        q.mode == PatientSearchQuery::Mode::Nome ? PatientSearchQuery::kNomeSelect : PatientSearchQuery::kFonemaSelect;
+    sql.replace(QStringLiteral(":NOME"), QLatin1Char('\'') + value + QLatin1Char('\''));
+    return sql.toUtf8();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: quelvo-bench-search <database> [passes]\n");
+        return 2;
+    }
+    const QString path = args.at(1);
+    const int passes = args.size() > 2 ? std::max(2, args.at(2).toInt()) : 3;
+    DatabaseSettings settings;
+    settings.caminho = path;
+    settings.usuario = QStringLiteral("SYSDBA");
+    settings.password = qEnvironmentVariable("QUELVO_SYSDBA_PASSWORD");
+
+    Database db(QStringLiteral("QVX_BENCH_SEARCH"));
+    if (Status st = db.open(settings); !st) {
+        out(QStringLiteral("ERROR: %1").arg(st.error().text()));
+        return 1;
+    }
+    if (!db.hasRelation(QStringLiteral("NOME_TRIGRAMA"))) {
+        out(QStringLiteral("the database has no name index yet: schema upgrade (fills the index)..."));
+        QTemporaryDir home;
+        InstallationSettings installation(home.filePath(QStringLiteral("Instalacao.ini")));
+        QElapsedTimer t;
+        t.start();
+        SchemaUpgrade up(db, installation);
+        if (Status st = up.run(QDate::currentDate()); !st) {
+            out(QStringLiteral("ERROR: %1").arg(st.error().text()));
+            return 1;
+        }
+        out(QStringLiteral("  upgrade: %1 s").arg(double(t.elapsed()) / 1000, 0, 'f', 1));
+    }
+    const qint64 workers = db.scalar(QStringLiteral("SELECT COUNT(*) FROM CADASTRO")).valueOr(0).toLongLong();
+    out(QStringLiteral("== name search per keystroke, %1 workers (%2)").arg(workers).arg(path));
+    const qint64 loose =
+        db.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM (SELECT FIRST 1000001 1 AS X FROM NOME_TRIGRAMA)) + "
+                                 "(SELECT COUNT(*) FROM (SELECT FIRST 1000001 1 AS X FROM FONEMA_TRIGRAMA)) "
+                                 "FROM RDB$DATABASE"))
+            .valueOr(0)
+            .toLongLong();
+    const qint64 packedRows =
+        db.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM NOME_TRIGRAMA_LISTA) + "
+                                 "(SELECT COUNT(*) FROM FONEMA_TRIGRAMA_LISTA) FROM RDB$DATABASE"))
+            .valueOr(0)
+            .toLongLong();
+    out(QStringLiteral("  index at the start: %1%2 loose rows, %3 packed rows")
+            .arg(loose > 2000000 ? QStringLiteral("more than ") : QString())
+            .arg(std::min<qint64>(loose, 2000000))
+            .arg(packedRows));
+
+    const QStringList words{QStringLiteral("MARIA DA SILVA"), QStringLiteral("SOUZA"), QStringLiteral("JOSE CARLOS")};
+    QList<PatientSearchQuery> typed;
+    for (const QString& w : words)
+        for (int n = 1; n <= w.size(); ++n) {
+            PatientSearchQuery q;
+            q.text = w.left(n);
+            q.mode = PatientSearchQuery::modeFor(q.text);
+            typed << q;
+        }
+
+    // The engine on a connection of its own, as the worker thread has it.
+    Database searchDb(QStringLiteral("QVX_BENCH_SEARCH_WORKER"));
+    if (Status st = searchDb.open(settings); !st) {
+        out(QStringLiteral("ERROR: %1").arg(st.error().text()));
+        return 1;
+    }
+    PatientSearchEngine engine(searchDb);
+    std::vector<std::vector<double>> times(static_cast<std::size_t>(passes));
+    QStringList detail;
+    for (int pass = 0; pass < passes; ++pass) {
+        for (const PatientSearchQuery& q : typed) {
+            PatientSearchPage page;
+            const double ms = Measurement::time([&] { page = engine.start(q); });
+            times[std::size_t(pass)].push_back(ms);
+            if (!page.error.isEmpty())
+                out(QStringLiteral("  ERROR '%1': %2").arg(q.text, page.error));
+            if (pass == 0 || pass == passes - 1)
+                detail << QStringLiteral("    pass %1 %2 %3 %4 ms  %5 rows%6  %7 (%8 candidates)")
+                              .arg(pass + 1)
+                              .arg(QLatin1Char('"') + q.text + QLatin1Char('"'), -17)
+                              .arg(PatientSearchQuery::modeCaption(q.mode), -6)
+                              .arg(ms, 8, 'f', 2)
+                              .arg(page.rows.size(), 5)
+                              .arg(page.complete ? QStringLiteral(" ") : QStringLiteral("+"))
+                              .arg(planName(engine.lastPlan()))
+                              .arg(engine.lastCandidates());
+        }
+        engine.close();
+        QElapsedTimer t;
+        t.start();
+        const int packed = engine.packPending(searchDb);
+        if (packed > 0)
+            out(QStringLiteral("  after pass %1: %2 index pieces packed in %3 s")
+                    .arg(pass + 1)
+                    .arg(packed)
+                    .arg(double(t.elapsed()) / 1000, 0, 'f', 2));
+    }
+    for (const QString& l : detail)
+        out(l);
+
+    // The same keystrokes through the window's worker thread: the time from the request to
+    // the answer on the user-interface thread, and the time the user-interface thread spends.
+    std::vector<double> threaded;
+    std::vector<double> uiThread;
+    {
+        PatientSearchService service(settings, QStringLiteral("QVX_BENCH_SEARCH_THREAD"));
+        for (const PatientSearchQuery& q : typed) {
+            QEventLoop loop;
+            QElapsedTimer t;
+            QObject::connect(&service, &PatientSearchService::resultsReady, &loop, &QEventLoop::quit);
+            QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+            t.start();
+            service.search(q);
+            uiThread.push_back(double(t.nsecsElapsed()) / 1e6);
+            loop.exec();
+            threaded.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+    }
+
+    std::vector<double> bare;
+    BareFirebird fb;
+    if (!fb.attach(path)) {
+        out(QStringLiteral("ERROR: %1").arg(fb.lastError()));
+        return 1;
+    }
+    for (const PatientSearchQuery& q : typed) {
+        const QByteArray sql = bareSelect(q);
+        bare.push_back(Measurement::time([&] { fb.select(sql); }));
+    }
+
+    out(QStringLiteral("  %1 %2").arg(QStringLiteral("first typing"), -44).arg(summary(times.front())));
+    for (int pass = 1; pass < passes; ++pass)
+        out(QStringLiteral("  %1 %2")
+                .arg(QStringLiteral("typing again, pass %1").arg(pass + 1), -44)
+                .arg(summary(times[std::size_t(pass)])));
+    out(QStringLiteral("  %1 %2")
+            .arg(QStringLiteral("through the worker thread (request->answer)"), -44)
+            .arg(summary(threaded)));
+    out(QStringLiteral("  %1 %2")
+            .arg(QStringLiteral("user-interface thread per keystroke"), -44)
+            .arg(summary(uiThread)));
+    out(QStringLiteral("  %1 %2").arg(QStringLiteral("bare: the window's SELECT, all rows"), -44).arg(summary(bare)));
+    return 0;
+}

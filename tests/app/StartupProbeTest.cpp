@@ -1,0 +1,108 @@
+#include "AppTestSupport.h"
+
+#include "DatabaseSettings.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+using namespace quelvo;
+using namespace quelvo::test;
+
+namespace {
+
+// The program built next to this test (tests/app/ and src/app/ of the same build folder).
+QString programPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../../src/app/quelvo"));
+}
+
+int count(const Database& db, const QString& table)
+{
+    auto v = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+    return v ? v.value().toInt() : -1;
+}
+
+const QStringList kAccessTables = {QStringLiteral("UCTABUSERS"), QStringLiteral("UCTABRIGHTS"),
+                                   QStringLiteral("UCTABUSERSLOGGED")};
+
+} // namespace
+
+// `quelvo --startup-probe` runs the start-up up to the main window in a process of its own,
+// prints the milliseconds since the process started and ends before the log-in, leaving
+// the access control as it was.
+class StartupProbeTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void probeStopsBeforeTheLogIn_data()
+    {
+        QTest::addColumn<bool>("writeIni");
+        QTest::addColumn<bool>("withAdministrator");
+        QTest::addColumn<int>("expectedExit");
+        QTest::newRow("new database, no user yet") << true << false << 0;
+        QTest::newRow("administrator registered") << true << true << 0;
+        // Normally a box offers to recreate Quelvo.ini; nobody answers a probe.
+        QTest::newRow("Quelvo.ini missing") << false << false << 1;
+    }
+
+    void probeStopsBeforeTheLogIn()
+    {
+        QFETCH(bool, writeIni);
+        QFETCH(bool, withAdministrator);
+        QFETCH(int, expectedExit);
+        const QString program = programPath();
+        QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+
+        AppFixture f;
+        QVERIFY(f.isValid());
+        if (withAdministrator) {
+            AccessControl access(f.context, f.dialogs);
+            f.dialogs.answerNewPassword(QStringLiteral("SEGREDO"));
+            auto created = access.ensureAdministrator();
+            QVERIFY(created && created.value());
+        }
+        QList<int> before;
+        for (const QString& table : kAccessTables)
+            before << count(*f.db, table);
+        QCOMPARE(before.at(0), withAdministrator ? 1 : 0);
+        f.db.reset(); // the program opens the embedded database itself
+
+        const QString ini = f.context.paths.iniFile();
+        if (writeIni)
+            QVERIFY(f.testDb.settings().write(ini));
+
+        QProcess quelvo;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        quelvo.setProcessEnvironment(environment);
+        quelvo.start(program, {QStringLiteral("--startup-probe"), QStringLiteral("--home"), f.home.path()});
+        QVERIFY(quelvo.waitForStarted());
+        // A probe that waited for an answer would never end: the limit only guards the run.
+        QVERIFY2(quelvo.waitForFinished(180000), "the probe did not end");
+        const QString output = QString::fromLocal8Bit(quelvo.readAllStandardOutput()).trimmed();
+        const QString errors = QString::fromLocal8Bit(quelvo.readAllStandardError());
+        QCOMPARE(quelvo.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(quelvo.exitCode() == expectedExit, qPrintable(output + QLatin1Char('\n') + errors));
+
+        const bool printedNumber = QRegularExpression(QStringLiteral("^\\d+$")).match(output).hasMatch();
+        QCOMPARE(printedNumber, expectedExit == 0);
+        if (expectedExit == 0)
+            QVERIFY2(output.toLongLong() > 0, qPrintable(output));
+        else
+            QVERIFY2(errors.contains(QStringLiteral("Arquivo Quelvo.ini inexistente.")), qPrintable(errors));
+        QCOMPARE(QFileInfo::exists(ini), writeIni);
+
+        // No session was opened and no user, right or session row was written.
+        auto db = f.testDb.connect(QStringLiteral("QVX_PROBE_CHECK"));
+        QVERIFY2(db, qPrintable(f.testDb.error()));
+        QList<int> after;
+        for (const QString& table : kAccessTables)
+            after << count(*db, table);
+        QCOMPARE(after, before);
+        QCOMPARE(after.at(2), 0);
+    }
+};
+
+QUELVO_APP_TEST_MAIN(StartupProbeTest)
+#include "StartupProbeTest.moc"

@@ -69,6 +69,8 @@ if [ -n "$BIG" ]; then
     "$BENCH" report "$BIG"
     "$BENCH" record "$BIG"
     "$BENCH" search "$BIG" "MARIA DA SILVA"
+    # The search window's answer per keystroke through the name index, next to the bare scan.
+    "$BUILD_DIR/bench/quelvo-bench-search" "$BIG"
 fi
 # Local tables, then the start-up, on each size.
 for db in $SMALL $LARGE; do

@@ -261,8 +261,8 @@ bool AccessControl::isAllowed(const QString& actionName) const
 {
     if (!m_user)
         return false;
-    const ActionSpec* spec = ActionCatalogue::find(actionName);
-    if (spec && spec->alwaysAllowed)
+    const ActionSpec* entry = ActionCatalogue::find(actionName);
+    if (entry && entry->alwaysAllowed)
         return true;
     if (m_user->privileged)
         return true;

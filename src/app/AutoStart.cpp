@@ -10,7 +10,7 @@ namespace quelvo {
 
 namespace {
 
-// An argument of an Exec line, quoted as the desktop-entry specification asks.
+// An argument of an Exec line, quoted by the rules of desktop entries.
 QString quoted(const QString& argument)
 {
     QString escaped;

@@ -204,20 +204,20 @@ void MainWindow::buildHeader()
 
 void MainWindow::buildActions()
 {
-    for (const ActionSpec& spec : ActionCatalogue::actions()) {
-        auto* a = new QAction(spec.caption, this);
-        a->setObjectName(spec.name);
-        a->setStatusTip(spec.longHint);
-        a->setToolTip(spec.shortHint.isEmpty() ? ActionCatalogue::plainCaption(spec.caption) : spec.shortHint);
-        if (!spec.keys.isEmpty())
-            a->setShortcuts(spec.keys);
-        if (spec.name == QLatin1String("actAjuda"))
+    for (const ActionSpec& entry : ActionCatalogue::actions()) {
+        auto* a = new QAction(entry.caption, this);
+        a->setObjectName(entry.name);
+        a->setStatusTip(entry.longHint);
+        a->setToolTip(entry.shortHint.isEmpty() ? ActionCatalogue::plainCaption(entry.caption) : entry.shortHint);
+        if (!entry.keys.isEmpty())
+            a->setShortcuts(entry.keys);
+        if (entry.name == QLatin1String("actAjuda"))
             a->setShortcutContext(Qt::ApplicationShortcut);
-        if (const QStyle::StandardPixmap icon = iconFor(spec.name); icon != QStyle::SP_CustomBase)
+        if (const QStyle::StandardPixmap icon = iconFor(entry.name); icon != QStyle::SP_CustomBase)
             a->setIcon(style()->standardIcon(icon));
-        const QString name = spec.name;
+        const QString name = entry.name;
         connect(a, &QAction::triggered, this, [this, name] { runAction(name); });
-        m_actions.insert(spec.name, a);
+        m_actions.insert(entry.name, a);
         // Keys work wherever the focus is inside the main window, also without the menu bar.
         addAction(a);
     }
@@ -231,8 +231,8 @@ void MainWindow::buildMenus()
         menu->setToolTipsVisible(true);
         m_menus.insert(title, menu);
     }
-    for (const ActionSpec& spec : ActionCatalogue::actions())
-        m_menus.value(spec.menu)->addAction(m_actions.value(spec.name));
+    for (const ActionSpec& entry : ActionCatalogue::actions())
+        m_menus.value(entry.menu)->addAction(m_actions.value(entry.name));
 
     m_toolBar = addToolBar(QStringLiteral("Comandos"));
     m_toolBar->setObjectName(kToolBarName);
@@ -378,13 +378,13 @@ MainWindow::ActionResult MainWindow::runAction(const QString& name)
 
 void MainWindow::applyRights()
 {
-    for (const ActionSpec& spec : ActionCatalogue::actions()) {
-        QAction* a = m_actions.value(spec.name);
-        const bool available = m_handlers.contains(spec.name);
-        a->setVisible(m_access.isAllowed(spec.name));
+    for (const ActionSpec& entry : ActionCatalogue::actions()) {
+        QAction* a = m_actions.value(entry.name);
+        const bool available = m_handlers.contains(entry.name);
+        a->setVisible(m_access.isAllowed(entry.name));
         a->setEnabled(available);
-        if (available || spec.inert)
-            a->setToolTip(spec.shortHint.isEmpty() ? ActionCatalogue::plainCaption(spec.caption) : spec.shortHint);
+        if (available || entry.inert)
+            a->setToolTip(entry.shortHint.isEmpty() ? ActionCatalogue::plainCaption(entry.caption) : entry.shortHint);
         else
             a->setToolTip(ActionCatalogue::kComingSoon);
     }

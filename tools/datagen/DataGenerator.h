@@ -41,7 +41,7 @@ class DataGenerator
 {
 public:
     // Changes whenever the same options would give other rows (cached databases are rebuilt).
-    static constexpr int formatVersion = 1;
+    static constexpr int formatVersion = 2;
 
     DataGenerator(Database& db, GeneratorOptions options);
     ~DataGenerator();

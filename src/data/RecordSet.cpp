@@ -132,13 +132,6 @@ int RecordSet::fieldIndex(const QString& name) const
 // ---------------------------------------------------------------------------------------
 // Store access
 
-std::vector<Row>& RecordSet::rows()
-{
-    static std::vector<Row> none;
-    none.clear();
-    return m_store ? m_store->rows : none;
-}
-
 const std::vector<Row>& RecordSet::rowsConst() const
 {
     static const std::vector<Row> none;

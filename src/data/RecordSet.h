@@ -211,7 +211,6 @@ Q_SIGNALS:
 private:
     Row* currentRow();
     const Row* currentRowConst() const;
-    std::vector<Row>& rows();
     const std::vector<Row>& rowsConst() const;
     void setState(State s);
     void scrolled();

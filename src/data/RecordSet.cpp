@@ -862,6 +862,27 @@ void RecordSet::acceptStore(RowStore& store)
     }
 }
 
+// Back to the rows as last read or written: inserted rows go, removed rows come back,
+// values return to their originals, at every level.
+void RecordSet::revertStore(RowStore& store)
+{
+    std::vector<Row> back;
+    for (Row& r : store.deleted)
+        back.push_back(std::move(r));
+    for (Row& r : store.rows)
+        if (r.state != RowState::Inserted)
+            back.push_back(std::move(r));
+    store.deleted.clear();
+    store.rows = std::move(back);
+    for (Row& r : store.rows) {
+        r.values = r.original;
+        r.state = RowState::Unchanged;
+        for (auto& d : r.details)
+            if (d)
+                revertStore(*d);
+    }
+}
+
 void RecordSet::resetCounters()
 {
     m_provisionalCounter = 0;
@@ -1156,41 +1177,7 @@ void RecordSet::cancelUpdates()
         cancel();
     if (!m_store)
         return;
-    // Back to the rows as last read or written.
-    auto& rs = m_store->rows;
-    std::vector<Row> kept;
-    for (Row& r : m_store->deleted)
-        if (r.state != RowState::Inserted)
-            kept.push_back(std::move(r));
-    for (Row& r : rs)
-        if (r.state != RowState::Inserted)
-            kept.push_back(std::move(r));
-    std::function<void(RowStore&)> revert = [&](RowStore& s) {
-        std::vector<Row> back;
-        for (Row& r : s.deleted)
-            back.push_back(std::move(r));
-        for (Row& r : s.rows)
-            if (r.state != RowState::Inserted)
-                back.push_back(std::move(r));
-        s.deleted.clear();
-        s.rows = std::move(back);
-        for (Row& r : s.rows) {
-            r.values = r.original;
-            r.state = RowState::Unchanged;
-            for (auto& d : r.details)
-                if (d)
-                    revert(*d);
-        }
-    };
-    m_store->deleted.clear();
-    m_store->rows = std::move(kept);
-    for (Row& r : m_store->rows) {
-        r.values = r.original;
-        r.state = RowState::Unchanged;
-        for (auto& d : r.details)
-            if (d)
-                revert(*d);
-    }
+    revertStore(*m_store);
     resetCounters();
     rebuildView();
     m_cur = count() == 0 ? -1 : std::min(std::max(m_cur, 0), count() - 1);

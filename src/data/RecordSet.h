@@ -225,6 +225,7 @@ private:
     void rebuildView();
     static std::shared_ptr<RowStore> cloneStore(const RowStore& store);
     static void acceptStore(RowStore& store);
+    static void revertStore(RowStore& store);
     static bool storeHasChanges(const RowStore& store);
 
     struct PendingLog

@@ -16,12 +16,12 @@
 // fills the index; this writes to the database).
 
 #include "BareFirebird.h"
-#include "Database.h"
-#include "InstallationSettings.h"
 #include "Measurement.h"
-#include "PatientSearchEngine.h"
-#include "PatientSearchService.h"
-#include "SchemaUpgrade.h"
+#include "core/InstallationSettings.h"
+#include "data/Database.h"
+#include "data/SchemaUpgrade.h"
+#include "registry/PatientSearchEngine.h"
+#include "registry/PatientSearchService.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -10,15 +10,15 @@
 //
 // Each benchmark is run in its own process (the peak resident size is the process's own).
 
-#include "AppContext.h"
 #include "BareFirebird.h"
-#include "Database.h"
-#include "DatabaseSettings.h"
-#include "InstallationSettings.h"
-#include "LocalTables.h"
 #include "Measurement.h"
-#include "RecordSet.h"
-#include "SchemaUpgrade.h"
+#include "core/AppContext.h"
+#include "core/InstallationSettings.h"
+#include "data/Database.h"
+#include "data/DatabaseSettings.h"
+#include "data/RecordSet.h"
+#include "data/SchemaUpgrade.h"
+#include "reference/LocalTables.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -13,6 +13,12 @@ function(quelvo_add_library name)
         return()
     endif()
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    # Headers are included by folder ("data/RecordSet.h") from the src/ root, so a header
+    # of the wrong layer stands out. A library outside src/ (tools) also exposes its own folder.
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${PROJECT_SOURCE_DIR}/src/" src_pos)
+    if(NOT src_pos EQUAL 0)
+        target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()

@@ -1,13 +1,13 @@
-#include "AccessControl.h"
+#include "app/AccessControl.h"
 
-#include "ActionCatalogue.h"
-#include "AppContext.h"
-#include "DataHelpers.h"
-#include "Database.h"
-#include "PasswordHash.h"
-#include "Prompts.h"
-#include "ShellDialogs.h"
-#include "TextCheck.h"
+#include "app/ActionCatalogue.h"
+#include "app/ShellDialogs.h"
+#include "core/AppContext.h"
+#include "core/Prompts.h"
+#include "core/TextCheck.h"
+#include "data/DataHelpers.h"
+#include "data/Database.h"
+#include "data/PasswordHash.h"
 
 #include <QSqlQuery>
 

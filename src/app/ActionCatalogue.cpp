@@ -1,4 +1,4 @@
-#include "ActionCatalogue.h"
+#include "app/ActionCatalogue.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "ChildWindows.h"
+#include "app/ChildWindows.h"
 
-#include "AppContext.h"
-#include "MainWindow.h"
-#include "PatientRecord.h"
-#include "PatientSearchWindow.h"
-#include "SetupWindow.h"
-#include "ShellDialogs.h"
+#include "app/MainWindow.h"
+#include "app/ShellDialogs.h"
+#include "companies/SetupWindow.h"
+#include "core/AppContext.h"
+#include "registry/PatientRecord.h"
+#include "registry/PatientSearchWindow.h"
 
 #include <QAction>
 #include <QMdiArea>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "companies/SetupWindow.h"
+#include "registry/PatientWindow.h"
 #include <QObject>
-#include "PatientWindow.h"
-#include "SetupWindow.h"
 
 #include <QPointer>
 

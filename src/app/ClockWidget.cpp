@@ -1,6 +1,6 @@
-#include "ClockWidget.h"
+#include "app/ClockWidget.h"
 
-#include "Prompts.h"
+#include "core/Prompts.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,11 +1,11 @@
-#include "CommandLine.h"
+#include "app/CommandLine.h"
 
-#include "AppContext.h"
-#include "BrazilianLocale.h"
-#include "DatabaseSettings.h"
-#include "ReferenceData.h"
-#include "SchemaCreator.h"
-#include "Startup.h"
+#include "app/Startup.h"
+#include "core/AppContext.h"
+#include "core/BrazilianLocale.h"
+#include "data/DatabaseSettings.h"
+#include "data/SchemaCreator.h"
+#include "reference/ReferenceData.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,4 +1,4 @@
-#include "MenuLayout.h"
+#include "app/MenuLayout.h"
 
 #include <QFile>
 #include <QJsonArray>

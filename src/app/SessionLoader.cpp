@@ -1,9 +1,9 @@
-#include "SessionLoader.h"
+#include "app/SessionLoader.h"
 
-#include "AppContext.h"
-#include "Database.h"
-#include "PasswordHash.h"
-#include "ScreenTable.h"
+#include "core/AppContext.h"
+#include "data/Database.h"
+#include "data/PasswordHash.h"
+#include "reference/ScreenTable.h"
 
 #include <QSqlQuery>
 

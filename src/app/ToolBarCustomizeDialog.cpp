@@ -1,6 +1,6 @@
-#include "ToolBarCustomizeDialog.h"
+#include "app/ToolBarCustomizeDialog.h"
 
-#include "ActionCatalogue.h"
+#include "app/ActionCatalogue.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
-#include "UserEditDialog.h"
+#include "app/UserEditDialog.h"
 
 #include "ui_UserEditDialog.h"
 
-#include "ActionCatalogue.h"
-#include "Prompts.h"
+#include "app/ActionCatalogue.h"
+#include "core/Prompts.h"
 
 #include <QPushButton>
 

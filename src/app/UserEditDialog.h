@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccessControl.h"
+#include "app/AccessControl.h"
 
 #include <QDialog>
 

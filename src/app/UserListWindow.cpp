@@ -1,8 +1,8 @@
-#include "UserListWindow.h"
+#include "app/UserListWindow.h"
 
-#include "AccessControl.h"
-#include "Prompts.h"
-#include "UserEditDialog.h"
+#include "app/AccessControl.h"
+#include "app/UserEditDialog.h"
+#include "core/Prompts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
-#include "WidgetShellDialogs.h"
+#include "app/WidgetShellDialogs.h"
 
-#include "LoginDialog.h"
-#include "NewPasswordDialog.h"
+#include "app/LoginDialog.h"
+#include "ui/NewPasswordDialog.h"
 
 #include <QApplication>
 

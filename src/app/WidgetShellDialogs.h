@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ShellDialogs.h"
+#include "app/ShellDialogs.h"
 
 #include <QPointer>
 #include <QWidget>

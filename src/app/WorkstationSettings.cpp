@@ -1,7 +1,7 @@
-#include "WorkstationSettings.h"
+#include "app/WorkstationSettings.h"
 
-#include "Session.h"
-#include "WindowPlacement.h"
+#include "core/Session.h"
+#include "ui/WindowPlacement.h"
 
 #include <QSettings>
 

@@ -1,10 +1,10 @@
-#include "CoordinatorModule.h"
+#include "companies/CoordinatorModule.h"
 
-#include "AppContext.h"
-#include "PasswordHash.h"
-#include "RecordSet.h"
-#include "SecretBox.h"
-#include "Session.h"
+#include "companies/SecretBox.h"
+#include "core/AppContext.h"
+#include "core/Session.h"
+#include "data/PasswordHash.h"
+#include "data/RecordSet.h"
 
 namespace quelvo {
 

@@ -1,14 +1,14 @@
-#include "CoordinatorPage.h"
+#include "companies/CoordinatorPage.h"
 
 #include "ui_CoordinatorPage.h"
 
-#include "AppContext.h"
-#include "CoordinatorModule.h"
-#include "FieldBinder.h"
-#include "NewPasswordDialog.h"
-#include "Prompts.h"
-#include "RecordSet.h"
-#include "RecordSetModel.h"
+#include "companies/CoordinatorModule.h"
+#include "core/AppContext.h"
+#include "core/Prompts.h"
+#include "data/RecordSet.h"
+#include "data/RecordSetModel.h"
+#include "ui/FieldBinder.h"
+#include "ui/NewPasswordDialog.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SetupPage.h"
+#include "companies/SetupPage.h"
 
 #include <functional>
 #include <memory>

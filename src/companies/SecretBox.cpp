@@ -1,4 +1,4 @@
-#include "SecretBox.h"
+#include "companies/SecretBox.h"
 
 #include <QFile>
 #include <QRegularExpression>

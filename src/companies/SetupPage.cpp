@@ -1,6 +1,6 @@
-#include "SetupPage.h"
+#include "companies/SetupPage.h"
 
-#include "RecordSet.h"
+#include "data/RecordSet.h"
 
 namespace quelvo {
 

@@ -1,12 +1,12 @@
-#include "SetupWindow.h"
+#include "companies/SetupWindow.h"
 
-#include "AppContext.h"
-#include "CoordinatorModule.h"
-#include "CoordinatorPage.h"
-#include "Prompts.h"
-#include "RecordSet.h"
-#include "SetupPage.h"
-#include "WindowPlacement.h"
+#include "companies/CoordinatorModule.h"
+#include "companies/CoordinatorPage.h"
+#include "companies/SetupPage.h"
+#include "core/AppContext.h"
+#include "core/Prompts.h"
+#include "data/RecordSet.h"
+#include "ui/WindowPlacement.h"
 
 #include <QAction>
 #include <QCloseEvent>

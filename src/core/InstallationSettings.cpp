@@ -1,4 +1,4 @@
-#include "InstallationSettings.h"
+#include "core/InstallationSettings.h"
 
 #include <QFile>
 #include <QSettings>

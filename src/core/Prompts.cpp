@@ -1,4 +1,4 @@
-#include "Prompts.h"
+#include "core/Prompts.h"
 
 namespace quelvo {
 
@@ -19,8 +19,11 @@ void Prompts::error(const QString& text)
 
 bool Prompts::confirm(const QString& text)
 {
-    return ask({MessageRequest::Kind::Confirmation, kConfirmTitle, text,
-                {QStringLiteral("Sim"), QStringLiteral("Cancelar")}, 0}) == 0;
+    return ask({MessageRequest::Kind::Confirmation,
+                kConfirmTitle,
+                text,
+                {QStringLiteral("Sim"), QStringLiteral("Cancelar")},
+                0}) == 0;
 }
 
 bool Prompts::confirmCustom(const QString& text, const QString& title, const QString& yesCaption,
@@ -31,8 +34,11 @@ bool Prompts::confirmCustom(const QString& text, const QString& title, const QSt
 
 void Prompts::notAuthorisedToDelete()
 {
-    ask({MessageRequest::Kind::Warning, kInfoTitle, QStringLiteral("VOCÊ NÃO ESTÁ AUTORIZADO A APAGAR DADOS."),
-         {QStringLiteral("OK")}, 0});
+    ask({MessageRequest::Kind::Warning,
+         kInfoTitle,
+         QStringLiteral("VOCÊ NÃO ESTÁ AUTORIZADO A APAGAR DADOS."),
+         {QStringLiteral("OK")},
+         0});
 }
 
 } // namespace quelvo

@@ -40,7 +40,8 @@ public:
     // Index of the button pressed, or -1 when the box was closed without one (Esc).
     virtual int ask(const MessageRequest& request) = 0;
     // The text typed, or nothing when cancelled.
-    virtual std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& defaultText) = 0;
+    virtual std::optional<QString> inputText(const QString& title, const QString& prompt,
+                                             const QString& defaultText) = 0;
     // The password typed, or nothing when the dialog was left with Esc.
     virtual std::optional<QString> password(const PasswordRequest& request) = 0;
     virtual std::optional<QColor> colour(const QColor& initial) = 0;

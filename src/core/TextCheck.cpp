@@ -1,4 +1,4 @@
-#include "TextCheck.h"
+#include "core/TextCheck.h"
 
 #include <QList>
 #include <QStringView>

@@ -1,6 +1,6 @@
-#include "DataHelpers.h"
+#include "data/DataHelpers.h"
 
-#include "RecordSet.h"
+#include "data/RecordSet.h"
 
 #include <QSysInfo>
 

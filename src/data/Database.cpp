@@ -1,4 +1,4 @@
-#include "Database.h"
+#include "data/Database.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -184,8 +184,7 @@ Result<QStringList> Database::relationNames() const
 
 bool Database::hasRelation(const QString& name) const
 {
-    auto v = scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"),
-                    {name.toUpper()});
+    auto v = scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"), {name.toUpper()});
     return v && v.value().toInt() > 0;
 }
 
@@ -199,8 +198,8 @@ bool Database::hasColumn(const QString& table, const QString& column) const
 
 bool Database::hasGenerator(const QString& name) const
 {
-    auto v = scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?"),
-                    {name.toUpper()});
+    auto v =
+        scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?"), {name.toUpper()});
     return v && v.value().toInt() > 0;
 }
 
@@ -210,12 +209,13 @@ Result<TableInfo> Database::tableInfo(const QString& table) const
     auto it = m_tables.constFind(key);
     if (it != m_tables.constEnd())
         return *it;
-    auto q = exec(QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, COALESCE(f.RDB$FIELD_SUB_TYPE, 0), "
-                                 "COALESCE(f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_LENGTH), COALESCE(f.RDB$FIELD_SCALE, 0), "
-                                 "COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0) "
-                                 "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-                                 "WHERE rf.RDB$RELATION_NAME = ? ORDER BY rf.RDB$FIELD_POSITION"),
-                  {key});
+    auto q =
+        exec(QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, COALESCE(f.RDB$FIELD_SUB_TYPE, 0), "
+                            "COALESCE(f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_LENGTH), COALESCE(f.RDB$FIELD_SCALE, 0), "
+                            "COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0) "
+                            "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                            "WHERE rf.RDB$RELATION_NAME = ? ORDER BY rf.RDB$FIELD_POSITION"),
+             {key});
     if (!q)
         return q.error();
     TableInfo info;
@@ -271,12 +271,12 @@ Status Database::setForcedWrites(const DatabaseLocation& location, const QString
     const QByteArray name = location.connectString().toUtf8();
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
-    isc_attach_database(status, static_cast<short>(name.size()), name.constData(), &db,
-                        static_cast<short>(dpb.size()), dpb.constData());
+    isc_attach_database(status, static_cast<short>(name.size()), name.constData(), &db, static_cast<short>(dpb.size()),
+                        dpb.constData());
     if (status[0] == 1 && status[1] != 0)
-        return makeError(QStringLiteral("Não foi possível ajustar a gravação do banco de dados %1.")
-                             .arg(location.connectString()),
-                         statusText(status));
+        return makeError(
+            QStringLiteral("Não foi possível ajustar a gravação do banco de dados %1.").arg(location.connectString()),
+            statusText(status));
     ISC_STATUS_ARRAY detachStatus{};
     isc_detach_database(detachStatus, &db);
     return {};
@@ -284,11 +284,13 @@ Status Database::setForcedWrites(const DatabaseLocation& location, const QString
 
 Status Database::createDatabase(const DatabaseLocation& location, const QString& user, const QString& password)
 {
-    auto quoted = [](QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); };
+    auto quoted = [](QString s) {
+        return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    };
     const QString sql = QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE 4096 "
                                        "DEFAULT CHARACTER SET WIN1252")
-                            .arg(quoted(location.connectString()), quoted(user.isEmpty() ? QStringLiteral("SYSDBA") : user),
-                                 quoted(password));
+                            .arg(quoted(location.connectString()),
+                                 quoted(user.isEmpty() ? QStringLiteral("SYSDBA") : user), quoted(password));
     const QByteArray stmt = sql.toUtf8();
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;

@@ -1,4 +1,4 @@
-#include "DatabaseSettings.h"
+#include "data/DatabaseSettings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,8 +75,8 @@ Status DatabaseSettings::write(const QString& iniPath) const
     QSaveFile file(iniPath);
     if (!file.open(QIODevice::WriteOnly))
         return makeError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(iniPath), file.errorString());
-    const QString text = QStringLiteral("[DATABASE]\r\nCAMINHO=%1\r\nUSUARIO=%2\r\nPASSWORD=%3\r\n")
-                             .arg(caminho, usuario, password);
+    const QString text =
+        QStringLiteral("[DATABASE]\r\nCAMINHO=%1\r\nUSUARIO=%2\r\nPASSWORD=%3\r\n").arg(caminho, usuario, password);
     file.write(text.toLatin1());
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!file.commit())

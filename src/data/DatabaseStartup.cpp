@@ -1,17 +1,17 @@
-#include "DatabaseStartup.h"
+#include "data/DatabaseStartup.h"
 
-#include "AppContext.h"
-#include "Database.h"
-#include "DatabaseSettings.h"
-#include "Prompts.h"
-#include "SchemaCreator.h"
+#include "core/AppContext.h"
+#include "core/Prompts.h"
+#include "data/Database.h"
+#include "data/DatabaseSettings.h"
+#include "data/SchemaCreator.h"
 
 #include <QFileInfo>
 
 namespace quelvo {
 
 Result<DatabaseStartup::Outcome> DatabaseStartup::open(AppContext& context, Database& db,
-                                                      const SchemaCreator::FillStep& fill)
+                                                       const SchemaCreator::FillStep& fill)
 {
     if (!Database::clientAvailable())
         return makeError(QStringLiteral("Instale o Firebird antes."));
@@ -19,9 +19,11 @@ Result<DatabaseStartup::Outcome> DatabaseStartup::open(AppContext& context, Data
     std::optional<DatabaseSettings> settings = DatabaseSettings::read(iniPath);
     if (!settings) {
         Prompts& prompts = *context.prompts;
-        const int answer = prompts.ask({MessageRequest::Kind::Confirmation, Prompts::kConfirmTitle,
+        const int answer = prompts.ask({MessageRequest::Kind::Confirmation,
+                                        Prompts::kConfirmTitle,
                                         QStringLiteral("Arquivo Quelvo.ini inexistente.\nOK PARA RECRIAR."),
-                                        {QStringLiteral("Sim")}, 0});
+                                        {QStringLiteral("Sim")},
+                                        0});
         if (answer != 0)
             return Outcome::Terminate;
         const std::optional<QString> server = prompts.inputText(

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Result.h"
-#include "SchemaCreator.h"
+#include "core/Result.h"
+#include "data/SchemaCreator.h"
 
 namespace quelvo {
 

@@ -1,7 +1,7 @@
-#include "Keys.h"
+#include "data/Keys.h"
 
-#include "Database.h"
-#include "RecordSet.h"
+#include "data/Database.h"
+#include "data/RecordSet.h"
 
 #include <QRegularExpression>
 
@@ -17,7 +17,8 @@ Result<qlonglong> Keys::generatorValue(const Database& db, const QString& genera
 {
     if (!isIdentifier(generator))
         return makeError(QStringLiteral("Nome de gerador inválido: %1").arg(generator));
-    auto v = db.scalar(QStringLiteral("SELECT GEN_ID(%1,%2) FROM RDB$DATABASE").arg(generator, next ? QStringLiteral("1") : QStringLiteral("0")));
+    auto v = db.scalar(QStringLiteral("SELECT GEN_ID(%1,%2) FROM RDB$DATABASE")
+                           .arg(generator, next ? QStringLiteral("1") : QStringLiteral("0")));
     if (!v)
         return v.error();
     return v.value().toLongLong();
@@ -30,7 +31,8 @@ Result<qlonglong> Keys::nextByMaximum(const Database& db, RecordSet& set, const 
         return makeError(QStringLiteral("O registro não está em inclusão."));
     if (!isIdentifier(table) || !isIdentifier(keyField))
         return makeError(QStringLiteral("Nome de tabela inválido: %1").arg(table));
-    const QString gen = generator.isEmpty() ? QStringLiteral("SEQ_%1_%2").arg(table.toUpper(), keyField.toUpper()) : generator;
+    const QString gen =
+        generator.isEmpty() ? QStringLiteral("SEQ_%1_%2").arg(table.toUpper(), keyField.toUpper()) : generator;
     auto drawn = generatorValue(db, gen, true);
     if (!drawn)
         return drawn.error();
@@ -40,7 +42,8 @@ Result<qlonglong> Keys::nextByMaximum(const Database& db, RecordSet& set, const 
         return max.error();
     const qlonglong maximum = max.value().isNull() ? 0 : max.value().toLongLong();
     if (key <= maximum) {
-        auto moved = db.scalar(QStringLiteral("SELECT GEN_ID(%1,%2) FROM RDB$DATABASE").arg(gen).arg(maximum + 1 - key));
+        auto moved =
+            db.scalar(QStringLiteral("SELECT GEN_ID(%1,%2) FROM RDB$DATABASE").arg(gen).arg(maximum + 1 - key));
         if (!moved)
             return moved.error();
         key = moved.value().toLongLong();

@@ -1,6 +1,6 @@
-#include "NameIndexLists.h"
+#include "data/NameIndexLists.h"
 
-#include "Database.h"
+#include "data/Database.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -85,7 +85,8 @@ Status NameIndexLists::rebuild(Database& db)
                 return failed(clear);
         }
         QSqlQuery insert(db.connection());
-        if (!insert.prepare(QStringLiteral("INSERT INTO %1 (TRIGRAMA, BLOCO, NOMEIDS) VALUES (?, ?, ?)").arg(packed[k])))
+        if (!insert.prepare(
+                QStringLiteral("INSERT INTO %1 (TRIGRAMA, BLOCO, NOMEIDS) VALUES (?, ?, ?)").arg(packed[k])))
             return failed(insert);
         for (auto& [piece, blocks] : lists[k])
             for (auto& [block, lows] : blocks) {

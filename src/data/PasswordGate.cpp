@@ -1,15 +1,18 @@
-#include "PasswordGate.h"
+#include "data/PasswordGate.h"
 
-#include "PasswordHash.h"
-#include "Prompts.h"
-#include "Session.h"
+#include "core/Prompts.h"
+#include "core/Session.h"
+#include "data/PasswordHash.h"
 
 namespace quelvo {
 
 void PasswordGate::warnNotAuthorised(Prompts& prompts)
 {
-    prompts.ask({MessageRequest::Kind::Warning, Prompts::kInfoTitle, QStringLiteral("AÇÃO NÃO AUTORIZADA!!!"),
-                 {QStringLiteral("OK")}, 0});
+    prompts.ask({MessageRequest::Kind::Warning,
+                 Prompts::kInfoTitle,
+                 QStringLiteral("AÇÃO NÃO AUTORIZADA!!!"),
+                 {QStringLiteral("OK")},
+                 0});
 }
 
 int PasswordGate::ask(Prompts& prompts, const Session& session, int mode)

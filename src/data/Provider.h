@@ -18,11 +18,11 @@ enum class KeyScheme {
 // written to and how rows are located (by the key fields alone).
 struct Provider
 {
-    QString table;        // table the rows are written to (also the TABELA of the change packet)
-    QString selectSql;    // the select; named parameters (:NAME) come from the set's parameters
+    QString table;     // table the rows are written to (also the TABELA of the change packet)
+    QString selectSql; // the select; named parameters (:NAME) come from the set's parameters
     QStringList keyFields;
     KeyScheme keyScheme = KeyScheme::None;
-    QString generator;    // generator that feeds the (first) key field
+    QString generator;          // generator that feeds the (first) key field
     QStringList readOnlyFields; // selected but never written (joined or computed columns)
     bool publishTable = true;   // the change packet carries TABELA
 };

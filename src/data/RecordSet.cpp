@@ -1,21 +1,21 @@
-#include "RecordSet.h"
+#include "data/RecordSet.h"
 
-#include "Database.h"
-#include "Keys.h"
-#include "TextCheck.h"
+#include "core/TextCheck.h"
+#include "data/Database.h"
+#include "data/Keys.h"
 
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
+#include <QCollator>
+#include <QFile>
 #include <QJsonArray>
+#include <QLocale>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QCollator>
-#include <QFile>
-#include <QLocale>
 
 #include <algorithm>
 
@@ -193,8 +193,9 @@ void RecordSet::rebuildView()
             else if (va.typeId() == QMetaType::QString)
                 c = collator.compare(va.toString(), vb.toString());
             else
-                c = QVariant::compare(va, vb) == QPartialOrdering::Less ? -1
-                    : QVariant::compare(va, vb) == QPartialOrdering::Greater ? 1 : 0;
+                c = QVariant::compare(va, vb) == QPartialOrdering::Less      ? -1
+                    : QVariant::compare(va, vb) == QPartialOrdering::Greater ? 1
+                                                                             : 0;
             if (c != 0)
                 return m_orderDescending.value(k, false) ? c > 0 : c < 0;
         }
@@ -718,7 +719,8 @@ Status RecordSet::post()
         const FieldDef& f = m_fields[i];
         if (f.required && !f.calculated && r->values[i].isNull() &&
             !(m_provider.keyFields.contains(f.name, Qt::CaseInsensitive) && m_provider.keyScheme != KeyScheme::None))
-            return makeError(QStringLiteral("O campo %1 tem que ser informado.").arg(f.label.isEmpty() ? f.name : f.label));
+            return makeError(
+                QStringLiteral("O campo %1 tem que ser informado.").arg(f.label.isEmpty() ? f.name : f.label));
     }
     // Text the database cannot hold is refused here, naming the field, before any statement runs.
     for (int i = 0; i < m_fields.size(); ++i) {
@@ -970,10 +972,10 @@ Status RecordSet::writeRow(Row& row, bool& wrote)
             if (c && !c->isBlob())
                 returning << f;
         }
-        QString sql = cols.isEmpty()
-                          ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_provider.table)
-                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(m_provider.table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_provider.table)
+                                     : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                           .arg(m_provider.table, cols.join(QStringLiteral(", ")),
+                                                marks.join(QStringLiteral(", ")));
         if (!returning.isEmpty())
             sql += QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
         auto q = m_db->exec(sql, values);
@@ -1011,8 +1013,9 @@ Status RecordSet::writeRow(Row& row, bool& wrote)
         }
         if (where.isEmpty())
             return makeError(QStringLiteral("A tabela %1 não tem chave definida para gravação.").arg(m_provider.table));
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                .arg(m_provider.table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+        const QString sql =
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                .arg(m_provider.table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
         auto q = m_db->exec(sql, values);
         if (!q)
             return q.error();
@@ -1051,8 +1054,8 @@ Status RecordSet::deleteRow(const Row& row)
     }
     if (where.isEmpty())
         return makeError(QStringLiteral("A tabela %1 não tem chave definida para gravação.").arg(m_provider.table));
-    auto q = m_db->exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_provider.table, where.join(QStringLiteral(" AND "))),
-                        values);
+    auto q = m_db->exec(
+        QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_provider.table, where.join(QStringLiteral(" AND "))), values);
     if (!q)
         return q.error();
     return {};
@@ -1376,8 +1379,8 @@ Status RecordSet::loadFromFile(const QString& path)
     for (const QCborValue& f : root[QStringLiteral("fields")].toArray()) {
         FieldDef d;
         d.name = f[QStringLiteral("name")].toString();
-        d.type = static_cast<QMetaType::Type>(
-            QMetaType::fromName(f[QStringLiteral("type")].toString().toLatin1()).id());
+        d.type =
+            static_cast<QMetaType::Type>(QMetaType::fromName(f[QStringLiteral("type")].toString().toLatin1()).id());
         if (d.type == QMetaType::UnknownType)
             d.type = QMetaType::QString;
         d.size = static_cast<int>(f[QStringLiteral("size")].toInteger());

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Provider.h"
-#include "Result.h"
+#include "core/Result.h"
+#include "data/Provider.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -35,9 +35,9 @@ struct FieldDef
     int size = 0;
     bool required = false;
     bool calculated = false;
-    bool textBlob = false; // BLOB SUB_TYPE 1 read as text
+    bool textBlob = false;  // BLOB SUB_TYPE 1 read as text
     bool fixedChar = false; // CHAR(n): the driver pads it, the set keeps it without trailing blanks
-    QString label;         // column title shown in grids (the name when empty)
+    QString label;          // column title shown in grids (the name when empty)
 };
 
 enum class RowState : quint8 { Unchanged, Inserted, Modified, Deleted };

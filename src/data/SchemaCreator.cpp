@@ -1,7 +1,7 @@
-#include "SchemaCreator.h"
+#include "data/SchemaCreator.h"
 
-#include "Database.h"
-#include "SqlScript.h"
+#include "data/Database.h"
+#include "data/SqlScript.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "SchemaUpgrade.h"
+#include "data/SchemaUpgrade.h"
 
-#include "Database.h"
-#include "InstallationSettings.h"
-#include "NameIndexLists.h"
-#include "SchemaCreator.h"
+#include "core/InstallationSettings.h"
+#include "data/Database.h"
+#include "data/NameIndexLists.h"
+#include "data/SchemaCreator.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -175,8 +175,9 @@ struct ScriptObject
 
 QString ruleOf(const QString& sql, const QString& event)
 {
-    const auto m = re(QStringLiteral("\\bON\\s+%1\\s+(CASCADE|SET\\s+NULL|SET\\s+DEFAULT|NO\\s+ACTION|RESTRICT)").arg(event))
-                       .match(sql);
+    const auto m =
+        re(QStringLiteral("\\bON\\s+%1\\s+(CASCADE|SET\\s+NULL|SET\\s+DEFAULT|NO\\s+ACTION|RESTRICT)").arg(event))
+            .match(sql);
     return m.hasMatch() ? m.captured(1).simplified().toUpper() : QStringLiteral("RESTRICT");
 }
 
@@ -246,12 +247,13 @@ private:
     {
         static const QRegularExpression domainRe = re(QStringLiteral("^CREATE\\s+DOMAIN\\s+(\\w+)"));
         static const QRegularExpression generatorRe = re(QStringLiteral("^CREATE\\s+(GENERATOR|SEQUENCE)\\s+(\\w+)"));
-        static const QRegularExpression startRe = re(
-            QStringLiteral("^(SET\\s+GENERATOR\\s+(\\w+)\\s+TO|ALTER\\s+SEQUENCE\\s+(\\w+)\\s+RESTART\\s+WITH)\\s+(-?\\d+)"));
+        static const QRegularExpression startRe = re(QStringLiteral(
+            "^(SET\\s+GENERATOR\\s+(\\w+)\\s+TO|ALTER\\s+SEQUENCE\\s+(\\w+)\\s+RESTART\\s+WITH)\\s+(-?\\d+)"));
         static const QRegularExpression tableRe = re(QStringLiteral("^CREATE\\s+TABLE\\s+(\\w+)\\s*\\((.*)\\)$"));
-        static const QRegularExpression tableConstraintRe = re(QStringLiteral("^(CONSTRAINT|PRIMARY|FOREIGN|UNIQUE|CHECK)\\b"));
-        static const QRegularExpression indexRe =
-            re(QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?((ASC|ASCENDING|DESC|DESCENDING)\\s+)?INDEX\\s+(\\w+)\\s+ON\\s+(\\w+)"));
+        static const QRegularExpression tableConstraintRe =
+            re(QStringLiteral("^(CONSTRAINT|PRIMARY|FOREIGN|UNIQUE|CHECK)\\b"));
+        static const QRegularExpression indexRe = re(QStringLiteral(
+            "^CREATE\\s+(UNIQUE\\s+)?((ASC|ASCENDING|DESC|DESCENDING)\\s+)?INDEX\\s+(\\w+)\\s+ON\\s+(\\w+)"));
         static const QRegularExpression constraintRe =
             re(QStringLiteral("^ALTER\\s+TABLE\\s+(\\w+)\\s+ADD\\s+CONSTRAINT\\s+(\\w+)\\s+(.*)$"));
         static const QRegularExpression foreignKeyRe =
@@ -261,8 +263,10 @@ private:
             re(QStringLiteral("^CREATE\\s+(OR\\s+ALTER\\s+)?TRIGGER\\s+(\\w+)\\s+FOR\\s+(\\w+)"));
         static const QRegularExpression keyRe =
             re(QStringLiteral("NEW\\.(\\w+)\\s*=\\s*GEN_ID\\s*\\(\\s*(\\w+)\\s*,\\s*1\\s*\\)"));
-        static const QRegularExpression functionRe = re(QStringLiteral("^CREATE\\s+(OR\\s+ALTER\\s+)?FUNCTION\\s+(\\w+)"));
-        static const QRegularExpression procedureRe = re(QStringLiteral("^CREATE\\s+(OR\\s+ALTER\\s+)?PROCEDURE\\s+(\\w+)"));
+        static const QRegularExpression functionRe =
+            re(QStringLiteral("^CREATE\\s+(OR\\s+ALTER\\s+)?FUNCTION\\s+(\\w+)"));
+        static const QRegularExpression procedureRe =
+            re(QStringLiteral("^CREATE\\s+(OR\\s+ALTER\\s+)?PROCEDURE\\s+(\\w+)"));
         static const QRegularExpression viewRe = re(QStringLiteral("^CREATE\\s+(OR\\s+ALTER\\s+)?VIEW\\s+(\\w+)"));
         static const QRegularExpression insertRe = re(QStringLiteral("^INSERT\\s+INTO\\s+(\\w+)"));
         static const QRegularExpression blockRe = re(QStringLiteral("^EXECUTE\\s+BLOCK\\b"));
@@ -395,7 +399,8 @@ private:
     Status fail(const Error& error, const QString& sql) const
     {
         qWarning("Schema upgrade step %d failed: %s\n%s", m_step, qPrintable(error.text()), qPrintable(sql.left(400)));
-        return makeError(QStringLiteral("A atualização do banco de dados parou no passo %1.").arg(m_step), error.text());
+        return makeError(QStringLiteral("A atualização do banco de dados parou no passo %1.").arg(m_step),
+                         error.text());
     }
 
     Status exec(const QString& sql)
@@ -560,8 +565,9 @@ Status Runner::loadCatalogue()
         return {};
     };
     {
-        auto q = m_db.exec(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), IIF(RDB$VIEW_BLR IS NULL, 0, 1) FROM RDB$RELATIONS "
-                                          "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+        auto q = m_db.exec(
+            QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), IIF(RDB$VIEW_BLR IS NULL, 0, 1) FROM RDB$RELATIONS "
+                           "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
         if (!q)
             return q.error();
         while (q.value().next()) {
@@ -572,16 +578,18 @@ Status Runner::loadCatalogue()
         }
     }
     {
-        auto q = m_db.exec(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
-                                          "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+        auto q =
+            m_db.exec(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
+                                     "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
         if (!q)
             return q.error();
         while (q.value().next())
             m_cat.columns[q.value().value(0).toString().trimmed()].insert(q.value().value(1).toString().trimmed());
     }
     Status st;
-    if (!(st = names(QStringLiteral("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"),
-                     m_cat.generators)))
+    if (!(st = names(
+              QStringLiteral("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"),
+              m_cat.generators)))
         return st;
     if (!(st = names(QStringLiteral("SELECT RDB$FIELD_NAME FROM RDB$FIELDS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
                                     "AND RDB$FIELD_NAME NOT STARTING WITH 'RDB$'"),
@@ -595,8 +603,9 @@ Status Runner::loadCatalogue()
     if (!(st = names(QStringLiteral("SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"),
                      m_cat.triggers)))
         return st;
-    if (!(st = names(QStringLiteral("SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"),
-                     m_cat.procedures)))
+    if (!(st = names(
+              QStringLiteral("SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"),
+              m_cat.procedures)))
         return st;
     return names(QStringLiteral("SELECT RDB$FUNCTION_NAME FROM RDB$FUNCTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"),
                  m_cat.functions);
@@ -604,12 +613,13 @@ Status Runner::loadCatalogue()
 
 Result<std::optional<ColumnState>> Runner::columnState(const QString& table, const QString& column) const
 {
-    auto q = m_db.exec(QStringLiteral("SELECT f.RDB$FIELD_TYPE, COALESCE(f.RDB$FIELD_SUB_TYPE, 0), "
-                                      "COALESCE(f.RDB$CHARACTER_LENGTH, 0), COALESCE(f.RDB$FIELD_SCALE, 0), "
-                                      "TRIM(rf.RDB$FIELD_SOURCE), COALESCE(rf.RDB$FIELD_POSITION, 0) "
-                                      "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-                                      "WHERE rf.RDB$RELATION_NAME = ? AND rf.RDB$FIELD_NAME = ?"),
-                       {upper(table), upper(column)});
+    auto q = m_db.exec(
+        QStringLiteral("SELECT f.RDB$FIELD_TYPE, COALESCE(f.RDB$FIELD_SUB_TYPE, 0), "
+                       "COALESCE(f.RDB$CHARACTER_LENGTH, 0), COALESCE(f.RDB$FIELD_SCALE, 0), "
+                       "TRIM(rf.RDB$FIELD_SOURCE), COALESCE(rf.RDB$FIELD_POSITION, 0) "
+                       "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                       "WHERE rf.RDB$RELATION_NAME = ? AND rf.RDB$FIELD_NAME = ?"),
+        {upper(table), upper(column)});
     if (!q)
         return fail(q.error(), QStringLiteral("RDB$RELATION_FIELDS")).error();
     if (!q.value().next())
@@ -730,10 +740,10 @@ Status Runner::addConstraint(const ScriptObject& c)
             missing << QStringLiteral("C.%1 IS NOT NULL").arg(c.fkColumns.at(i));
             join << QStringLiteral("P.%1 = C.%2").arg(c.fkRefColumns.at(i), c.fkColumns.at(i));
         }
-        auto orphan = scalar(QStringLiteral("SELECT FIRST 1 1 FROM %1 C WHERE %2 AND NOT EXISTS "
-                                            "(SELECT 1 FROM %3 P WHERE %4)")
-                                 .arg(c.table, missing.join(QStringLiteral(" AND ")), c.fkTable,
-                                      join.join(QStringLiteral(" AND "))));
+        auto orphan = scalar(
+            QStringLiteral("SELECT FIRST 1 1 FROM %1 C WHERE %2 AND NOT EXISTS "
+                           "(SELECT 1 FROM %3 P WHERE %4)")
+                .arg(c.table, missing.join(QStringLiteral(" AND ")), c.fkTable, join.join(QStringLiteral(" AND "))));
         if (!orphan)
             return orphan.error();
         if (!orphan.value().isNull()) {
@@ -851,7 +861,8 @@ Status Runner::retype(const QString& table, const QString& column)
     UPGRADE_TRY(exec(QStringLiteral("ALTER TABLE %1 DROP %2").arg(table, temp)));
     const int position = m_script.columnPosition(table, column);
     if (position > 0 && position < cat().columns.value(upper(table)).size())
-        UPGRADE_TRY(exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 POSITION %3").arg(table, column).arg(position)));
+        UPGRADE_TRY(
+            exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 POSITION %3").arg(table, column).arg(position)));
     return {};
 }
 
@@ -863,7 +874,8 @@ Status Runner::widen(const QString& table, const QString& column)
     const ColumnDef* def = m_script.column(table, column);
     const auto want = def ? parseType(typeOnly(def->definition)) : std::nullopt;
     if (!want || want->type != 37)
-        return fail(makeError(QStringLiteral("A coluna %1.%2 não é VARCHAR no roteiro de criação.").arg(table, column)), {});
+        return fail(makeError(QStringLiteral("A coluna %1.%2 não é VARCHAR no roteiro de criação.").arg(table, column)),
+                    {});
     auto state = columnState(table, column);
     if (!state)
         return state.error();
@@ -972,7 +984,8 @@ Status Runner::step8()
     if (listed(QStringLiteral("RELATORIO23")))
         return {};
     held();
-    return hasRelation(QStringLiteral("RELATORIO23")) ? Status() : createFromScript(Kind::View, QStringLiteral("RELATORIO23"));
+    return hasRelation(QStringLiteral("RELATORIO23")) ? Status()
+                                                      : createFromScript(Kind::View, QStringLiteral("RELATORIO23"));
 }
 
 Status Runner::step9()
@@ -1084,14 +1097,16 @@ Status Runner::step18()
     if (!fk)
         return fail(makeError(QStringLiteral("A chave FK_FUNCAOANT_2 não está no roteiro de criação.")), {});
     if (hasConstraint(fk->name)) {
-        auto rules = m_db.exec(QStringLiteral("SELECT TRIM(RDB$DELETE_RULE), TRIM(RDB$UPDATE_RULE) FROM RDB$REF_CONSTRAINTS "
-                                              "WHERE RDB$CONSTRAINT_NAME = ?"),
-                               {fk->name});
+        auto rules =
+            m_db.exec(QStringLiteral("SELECT TRIM(RDB$DELETE_RULE), TRIM(RDB$UPDATE_RULE) FROM RDB$REF_CONSTRAINTS "
+                                     "WHERE RDB$CONSTRAINT_NAME = ?"),
+                      {fk->name});
         if (!rules)
             return fail(rules.error(), QStringLiteral("RDB$REF_CONSTRAINTS"));
         bool same = false;
         if (rules.value().next())
-            same = rules.value().value(0).toString() == fk->deleteRule && rules.value().value(1).toString() == fk->updateRule;
+            same = rules.value().value(0).toString() == fk->deleteRule &&
+                   rules.value().value(1).toString() == fk->updateRule;
         if (!same)
             UPGRADE_TRY(exec(QStringLiteral("ALTER TABLE FUNCAOANT DROP CONSTRAINT %1").arg(fk->name)));
     }
@@ -1191,11 +1206,17 @@ Status Runner::step29()
 
 Status Runner::step30()
 {
-    static const char* const added[][2] = {
-        {"EXAME", "BOTAO"},           {"REMEDIOS", "BOTAO"},          {"AUDIO", "EXAMINADORID"},
-        {"AUDIO", "CALIBRACAO"},      {"AUDIOREF", "EXAMINADORID"},   {"AUDIOREF", "CALIBRACAO"},
-        {"AUDIOREFPESSOAL", "EXAMINADORID"}, {"ESPIROMETRIA", "AVALIACAO"}, {"ESPIROMETRIA", "SITUACAO"},
-        {"ESPIROMETRIA", "EXAMINADORID"}, {"ESPIROMETRIAREF", "EXAMINADORID"}};
+    static const char* const added[][2] = {{"EXAME", "BOTAO"},
+                                           {"REMEDIOS", "BOTAO"},
+                                           {"AUDIO", "EXAMINADORID"},
+                                           {"AUDIO", "CALIBRACAO"},
+                                           {"AUDIOREF", "EXAMINADORID"},
+                                           {"AUDIOREF", "CALIBRACAO"},
+                                           {"AUDIOREFPESSOAL", "EXAMINADORID"},
+                                           {"ESPIROMETRIA", "AVALIACAO"},
+                                           {"ESPIROMETRIA", "SITUACAO"},
+                                           {"ESPIROMETRIA", "EXAMINADORID"},
+                                           {"ESPIROMETRIAREF", "EXAMINADORID"}};
     for (const auto& c : added)
         UPGRADE_TRY(addColumn(QLatin1String(c[0]), QLatin1String(c[1])));
     for (const char* column : {"APARELHO", "DIAGNOSTICO", "DATA"})
@@ -1219,11 +1240,11 @@ Status Runner::step32()
 Status Runner::step33()
 {
     static const char* const added[][2] = {
-        {"COORDENADOR", "SMTP"},     {"COORDENADOR", "PORTA"},    {"COORDENADOR", "USUARIO"},
+        {"COORDENADOR", "SMTP"},      {"COORDENADOR", "PORTA"},   {"COORDENADOR", "USUARIO"},
         {"COORDENADOR", "SENHASMTP"}, {"ACUIDADE", "AV_AMBOS"},   {"ACUIDADE", "JAEGERBI"},
-        {"ACUIDADE", "JAEGEROD"},    {"ACUIDADE", "JAEGEROE"},    {"ACUIDADE", "PTERIGEOOD"},
-        {"ACUIDADE", "PTERIGEOOE"},  {"ACUIDADE", "CATARATAOE"},  {"ACUIDADE", "CATARATAOD"},
-        {"ACUIDADE", "CEGOOE"},      {"ACUIDADE", "CEGOOD"},      {"ACUIDADE", "DALTONISMO"},
+        {"ACUIDADE", "JAEGEROD"},     {"ACUIDADE", "JAEGEROE"},   {"ACUIDADE", "PTERIGEOOD"},
+        {"ACUIDADE", "PTERIGEOOE"},   {"ACUIDADE", "CATARATAOE"}, {"ACUIDADE", "CATARATAOD"},
+        {"ACUIDADE", "CEGOOE"},       {"ACUIDADE", "CEGOOD"},     {"ACUIDADE", "DALTONISMO"},
         {"AVALIACAO", "DATARETORNO"}, {"AGENDA", "SEXO"},         {"EMPRESA_DOIS", "CPF"}};
     for (const auto& c : added)
         UPGRADE_TRY(addColumn(QLatin1String(c[0]), QLatin1String(c[1])));
@@ -1263,9 +1284,9 @@ Status Runner::step37()
 // holds, and the key trigger.
 Status Runner::step38()
 {
-    for (const char* generator : {"SEQ_QVX20SCR_SCREENID", "SEQ_UCTABUSERS_UCIDUSER", "SEQ_UCTABUSERSLOGGED_UCIDLOGON",
-                                  "SEQ_EXAME_EXAMEID", "SEQ_AUDIOMETRO_AUDIOMETROID", "SEQ_REMEDIOS_MEDID",
-                                  "SEQ_AGENDA_AGENDAID"}) {
+    for (const char* generator :
+         {"SEQ_QVX20SCR_SCREENID", "SEQ_UCTABUSERS_UCIDUSER", "SEQ_UCTABUSERSLOGGED_UCIDLOGON", "SEQ_EXAME_EXAMEID",
+          "SEQ_AUDIOMETRO_AUDIOMETROID", "SEQ_REMEDIOS_MEDID", "SEQ_AGENDA_AGENDAID"}) {
         const QString name = QLatin1String(generator);
         if (!hasGenerator(name))
             UPGRADE_TRY(createGenerator(name, 0));

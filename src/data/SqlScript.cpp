@@ -1,4 +1,4 @@
-#include "SqlScript.h"
+#include "data/SqlScript.h"
 
 #include <QRegularExpression>
 
@@ -19,8 +19,9 @@ QStringList SqlScript::split(const QString& script)
             return;
         static const QRegularExpression setTerm(QStringLiteral("^SET\\s+TERM\\s+(\\S+)\\s*$"),
                                                 QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression skip(QStringLiteral("^(COMMIT(\\s+WORK)?|SET\\s+(BAIL|AUTODDL|NAMES|SQL\\s+DIALECT)\\b.*)$"),
-                                             QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression skip(
+            QStringLiteral("^(COMMIT(\\s+WORK)?|SET\\s+(BAIL|AUTODDL|NAMES|SQL\\s+DIALECT)\\b.*)$"),
+            QRegularExpression::CaseInsensitiveOption);
         const auto m = setTerm.match(stmt);
         if (m.hasMatch()) {
             terminator = m.captured(1);

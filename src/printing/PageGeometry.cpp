@@ -1,7 +1,7 @@
-#include "PageGeometry.h"
+#include "printing/PageGeometry.h"
 
-#include "PrintCanvas.h"
-#include "PrintMath.h"
+#include "printing/PrintCanvas.h"
+#include "printing/PrintMath.h"
 
 namespace quelvo {
 

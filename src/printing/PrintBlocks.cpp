@@ -1,10 +1,10 @@
-#include "PrintBlocks.h"
+#include "printing/PrintBlocks.h"
 
-#include "FontSection.h"
-#include "PageGeometry.h"
-#include "PrintCanvas.h"
-#include "PrintMath.h"
-#include "PrintTexts.h"
+#include "printing/FontSection.h"
+#include "printing/PageGeometry.h"
+#include "printing/PrintCanvas.h"
+#include "printing/PrintMath.h"
+#include "printing/PrintTexts.h"
 
 namespace quelvo {
 

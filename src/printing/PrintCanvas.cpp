@@ -1,7 +1,7 @@
-#include "PrintCanvas.h"
+#include "printing/PrintCanvas.h"
 
-#include "PrintFonts.h"
-#include "PrintMath.h"
+#include "printing/PrintFonts.h"
+#include "printing/PrintMath.h"
 
 namespace quelvo {
 

@@ -1,6 +1,6 @@
-#include "PrintFonts.h"
+#include "printing/PrintFonts.h"
 
-#include "PrintMath.h"
+#include "printing/PrintMath.h"
 
 namespace quelvo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrintStyle.h"
+#include "printing/PrintStyle.h"
 
 #include <QFont>
 #include <QString>

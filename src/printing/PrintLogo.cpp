@@ -1,8 +1,8 @@
-#include "PrintLogo.h"
+#include "printing/PrintLogo.h"
 
-#include "PageGeometry.h"
-#include "PrintCanvas.h"
-#include "PrintMath.h"
+#include "printing/PageGeometry.h"
+#include "printing/PrintCanvas.h"
+#include "printing/PrintMath.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "PrintService.h"
+#include "printing/PrintService.h"
 
-#include "PainterCanvas.h"
-#include "PrintDialogs.h"
-#include "PrintDocument.h"
-#include "Prompts.h"
+#include "core/Prompts.h"
+#include "printing/PainterCanvas.h"
+#include "printing/PrintDialogs.h"
+#include "printing/PrintDocument.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Result.h"
-#include "ScreenTexts.h"
+#include "core/Result.h"
+#include "printing/ScreenTexts.h"
 
 namespace quelvo {
 

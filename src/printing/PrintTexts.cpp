@@ -1,7 +1,7 @@
-#include "PrintTexts.h"
+#include "printing/PrintTexts.h"
 
-#include "BrazilianLocale.h"
-#include "Session.h"
+#include "core/BrazilianLocale.h"
+#include "core/Session.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "RecordingCanvas.h"
+#include "printing/RecordingCanvas.h"
 
-#include "PrintFonts.h"
-#include "PrintMath.h"
+#include "printing/PrintFonts.h"
+#include "printing/PrintMath.h"
 
 namespace quelvo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrintCanvas.h"
+#include "printing/PrintCanvas.h"
 
 #include <QList>
 #include <QRect>

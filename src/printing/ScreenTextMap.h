@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScreenTexts.h"
+#include "printing/ScreenTexts.h"
 
 #include <QHash>
 

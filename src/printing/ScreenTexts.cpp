@@ -1,4 +1,4 @@
-#include "ScreenTexts.h"
+#include "printing/ScreenTexts.h"
 
 namespace quelvo {
 

@@ -1,4 +1,4 @@
-#include "WidgetPrintDialogs.h"
+#include "printing/WidgetPrintDialogs.h"
 
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>

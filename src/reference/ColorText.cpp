@@ -1,4 +1,4 @@
-#include "ColorText.h"
+#include "reference/ColorText.h"
 
 #include <QGuiApplication>
 #include <QPalette>

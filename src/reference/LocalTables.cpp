@@ -1,11 +1,11 @@
-#include "LocalTables.h"
+#include "reference/LocalTables.h"
 
-#include "AppContext.h"
-#include "Database.h"
-#include "Prompts.h"
-#include "RecordSet.h"
-#include "ScreenTable.h"
-#include "ScreenTableSeeder.h"
+#include "core/AppContext.h"
+#include "core/Prompts.h"
+#include "data/Database.h"
+#include "data/RecordSet.h"
+#include "reference/ScreenTable.h"
+#include "reference/ScreenTableSeeder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "ReferenceData.h"
+#include "reference/ReferenceData.h"
 
-#include "Database.h"
-#include "Keys.h"
-#include "ScreenTableSeeder.h"
+#include "data/Database.h"
+#include "data/Keys.h"
+#include "reference/ScreenTableSeeder.h"
 
 #include <QFile>
 #include <QSqlError>

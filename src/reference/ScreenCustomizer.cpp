@@ -1,7 +1,7 @@
-#include "ScreenCustomizer.h"
+#include "reference/ScreenCustomizer.h"
 
-#include "Prompts.h"
-#include "ScreenTable.h"
+#include "core/Prompts.h"
+#include "reference/ScreenTable.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
-#include "ScreenTable.h"
+#include "reference/ScreenTable.h"
 
-#include "AppContext.h"
-#include "ColorText.h"
-#include "Database.h"
-#include "LocalTables.h"
-#include "PasswordHash.h"
-#include "Prompts.h"
-#include "RecordSet.h"
+#include "core/AppContext.h"
+#include "core/Prompts.h"
+#include "data/Database.h"
+#include "data/PasswordHash.h"
+#include "data/RecordSet.h"
+#include "reference/ColorText.h"
+#include "reference/LocalTables.h"
 
 #include <QDir>
 

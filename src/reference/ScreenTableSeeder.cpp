@@ -1,7 +1,7 @@
-#include "ScreenTableSeeder.h"
+#include "reference/ScreenTableSeeder.h"
 
-#include "Database.h"
-#include "Keys.h"
+#include "data/Database.h"
+#include "data/Keys.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
-#include "LineEditLink.h"
+#include "registry/LineEditLink.h"
 
-#include "RecordSet.h"
+#include "data/RecordSet.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,6 @@
-#include "NameIndex.h"
+#include "registry/NameIndex.h"
 
-#include "Database.h"
+#include "data/Database.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

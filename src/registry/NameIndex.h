@@ -1,8 +1,8 @@
 #pragma once
 
-#include "NameIndexLists.h"
+#include "data/NameIndexLists.h"
 
-#include "Result.h"
+#include "core/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,7 +35,6 @@ public:
     // The pieces every text matching a LIKE pattern holds: those of the pattern's runs of
     // characters between the wildcards % and _.
     static QStringList patternTrigrams(const QString& pattern);
-
 
     struct Postings
     {

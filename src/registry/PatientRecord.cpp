@@ -1,10 +1,10 @@
-#include "PatientRecord.h"
+#include "registry/PatientRecord.h"
 
-#include "AppContext.h"
-#include "Database.h"
-#include "Keys.h"
-#include "Prompts.h"
-#include "RecordSet.h"
+#include "core/AppContext.h"
+#include "core/Prompts.h"
+#include "data/Database.h"
+#include "data/Keys.h"
+#include "data/RecordSet.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
-#include "PatientSearchEngine.h"
+#include "registry/PatientSearchEngine.h"
 
-#include "Database.h"
-#include "TextCheck.h"
+#include "core/TextCheck.h"
+#include "data/Database.h"
 
 #include <QHash>
 #include <QMutex>

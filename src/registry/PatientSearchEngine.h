@@ -1,8 +1,8 @@
 #pragma once
 
-#include "NameIndex.h"
-#include "PatientSearchPage.h"
-#include "PatientSearchQuery.h"
+#include "registry/NameIndex.h"
+#include "registry/PatientSearchPage.h"
+#include "registry/PatientSearchQuery.h"
 
 #include <QSet>
 #include <QSqlQuery>

@@ -1,10 +1,10 @@
-#include "PatientSearchJobs.h"
+#include "registry/PatientSearchJobs.h"
 
-#include "AppContext.h"
-#include "BrazilianLocale.h"
-#include "Prompts.h"
-#include "RecordSet.h"
-#include "RecordSetModel.h"
+#include "core/AppContext.h"
+#include "core/BrazilianLocale.h"
+#include "core/Prompts.h"
+#include "data/RecordSet.h"
+#include "data/RecordSetModel.h"
 
 namespace quelvo {
 

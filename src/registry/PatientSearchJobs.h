@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PatientSearchRow.h"
-#include "Result.h"
+#include "core/Result.h"
+#include "registry/PatientSearchRow.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "PatientSearchModel.h"
+#include "registry/PatientSearchModel.h"
 
-#include "BrazilianLocale.h"
-#include "PatientSearchOrder.h"
+#include "core/BrazilianLocale.h"
+#include "registry/PatientSearchOrder.h"
 
 namespace quelvo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PatientSearchRow.h"
+#include "registry/PatientSearchRow.h"
 
 #include <QAbstractTableModel>
 #include <QVector>

@@ -1,4 +1,4 @@
-#include "PatientSearchOrder.h"
+#include "registry/PatientSearchOrder.h"
 
 namespace quelvo {
 

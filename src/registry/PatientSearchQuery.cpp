@@ -1,6 +1,6 @@
-#include "PatientSearchQuery.h"
+#include "registry/PatientSearchQuery.h"
 
-#include "TextCheck.h"
+#include "core/TextCheck.h"
 
 namespace quelvo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PatientSearchOrder.h"
+#include "registry/PatientSearchOrder.h"
 
 #include <QMetaType>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "PatientSearchService.h"
+#include "registry/PatientSearchService.h"
 
-#include "PatientSearchWorker.h"
+#include "registry/PatientSearchWorker.h"
 
 #include <QThread>
 

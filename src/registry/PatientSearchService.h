@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DatabaseSettings.h"
-#include "PatientSearchEngine.h"
-#include "PatientSearchPage.h"
-#include "PatientSearchQuery.h"
+#include "data/DatabaseSettings.h"
+#include "registry/PatientSearchEngine.h"
+#include "registry/PatientSearchPage.h"
+#include "registry/PatientSearchQuery.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PatientSearchOrder.h"
-#include "PatientSearchPage.h"
-#include "PatientSearchQuery.h"
+#include "registry/PatientSearchOrder.h"
+#include "registry/PatientSearchPage.h"
+#include "registry/PatientSearchQuery.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
-#include "PatientSearchWorker.h"
+#include "registry/PatientSearchWorker.h"
 
-#include "Database.h"
-#include "PatientSearchEngine.h"
+#include "data/Database.h"
+#include "registry/PatientSearchEngine.h"
 
 #include <QTimer>
 

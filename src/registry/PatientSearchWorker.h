@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DatabaseSettings.h"
-#include "PatientSearchPage.h"
-#include "PatientSearchQuery.h"
+#include "data/DatabaseSettings.h"
+#include "registry/PatientSearchPage.h"
+#include "registry/PatientSearchQuery.h"
 
 #include <QObject>
 

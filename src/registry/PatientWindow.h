@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordWindow.h"
+#include "ui/RecordWindow.h"
 
 #include <QImage>
 #include <QPoint>

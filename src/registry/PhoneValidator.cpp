@@ -1,4 +1,4 @@
-#include "PhoneValidator.h"
+#include "registry/PhoneValidator.h"
 
 namespace quelvo {
 

@@ -1,4 +1,4 @@
-#include "PhotoCamera.h"
+#include "registry/PhotoCamera.h"
 
 namespace quelvo {
 

@@ -1,4 +1,4 @@
-#include "QtCameraSource.h"
+#include "registry/QtCameraSource.h"
 
 #include <QCamera>
 #include <QMediaDevices>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CameraSource.h"
+#include "registry/CameraSource.h"
 
 #include <QMediaCaptureSession>
 #include <QVideoSink>

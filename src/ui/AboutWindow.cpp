@@ -1,6 +1,6 @@
-#include "AboutWindow.h"
+#include "ui/AboutWindow.h"
 
-#include "BrazilianLocale.h"
+#include "core/BrazilianLocale.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

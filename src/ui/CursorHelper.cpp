@@ -1,4 +1,4 @@
-#include "CursorHelper.h"
+#include "ui/CursorHelper.h"
 
 #include <QPushButton>
 #include <QWidget>

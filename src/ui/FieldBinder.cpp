@@ -1,7 +1,7 @@
-#include "FieldBinder.h"
+#include "ui/FieldBinder.h"
 
-#include "BrazilianLocale.h"
-#include "RecordSet.h"
+#include "core/BrazilianLocale.h"
+#include "data/RecordSet.h"
 
 #include <QCheckBox>
 #include <QComboBox>

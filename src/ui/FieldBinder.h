@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RecordSet.h"
-#include "Result.h"
+#include "core/Result.h"
+#include "data/RecordSet.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "NewPasswordDialog.h"
+#include "ui/NewPasswordDialog.h"
 
-#include "Prompts.h"
+#include "core/Prompts.h"
 
 #include <QFocusEvent>
 #include <QFormLayout>

@@ -1,10 +1,10 @@
-#include "RecordWindow.h"
+#include "ui/RecordWindow.h"
 
-#include "AppContext.h"
-#include "FieldBinder.h"
-#include "Prompts.h"
-#include "RecordSet.h"
-#include "WindowPlacement.h"
+#include "core/AppContext.h"
+#include "core/Prompts.h"
+#include "data/RecordSet.h"
+#include "ui/FieldBinder.h"
+#include "ui/WindowPlacement.h"
 
 #include <QAction>
 #include <QCloseEvent>

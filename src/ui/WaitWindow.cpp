@@ -1,6 +1,6 @@
-#include "WaitWindow.h"
+#include "ui/WaitWindow.h"
 
-#include "WindowPlacement.h"
+#include "ui/WindowPlacement.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "WidgetPrompts.h"
+#include "ui/WidgetPrompts.h"
 
-#include "PasswordDialog.h"
+#include "ui/PasswordDialog.h"
 
 #include <QApplication>
 #include <QColorDialog>

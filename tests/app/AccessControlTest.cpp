@@ -1,9 +1,9 @@
 #include "AppTestSupport.h"
 
-#include "ActionCatalogue.h"
-#include "LocalTables.h"
-#include "MainWindow.h"
-#include "PasswordHash.h"
+#include "app/ActionCatalogue.h"
+#include "app/MainWindow.h"
+#include "data/PasswordHash.h"
+#include "reference/LocalTables.h"
 
 #include <QFile>
 #include <QMenu>

@@ -4,13 +4,13 @@
 // new-password dialog, a test home folder with its own settings, and a main() that keeps
 // the tests away from the real user's settings.
 
-#include "AccessControl.h"
-#include "AppContext.h"
-#include "BrazilianLocale.h"
-#include "Database.h"
-#include "ScriptedPrompts.h"
-#include "ShellDialogs.h"
-#include "TestDatabase.h"
+#include "app/AccessControl.h"
+#include "app/ShellDialogs.h"
+#include "core/AppContext.h"
+#include "core/BrazilianLocale.h"
+#include "data/Database.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestDatabase.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "AppTestSupport.h"
 
-#include "ChildWindows.h"
-#include "LocalTables.h"
-#include "MainWindow.h"
-#include "SetupWindow.h"
+#include "app/ChildWindows.h"
+#include "app/MainWindow.h"
+#include "companies/SetupWindow.h"
+#include "reference/LocalTables.h"
 
 #include <QAction>
 #include <QMdiArea>

@@ -1,7 +1,7 @@
 #include "AppTestSupport.h"
 
-#include "LocalTables.h"
-#include "MainWindow.h"
+#include "app/MainWindow.h"
+#include "reference/LocalTables.h"
 
 #include <QDir>
 

@@ -1,14 +1,14 @@
 #include "AppTestSupport.h"
 
-#include "ActionCatalogue.h"
-#include "AutoStart.h"
-#include "ClockWidget.h"
-#include "HelpWindow.h"
-#include "LocalTables.h"
-#include "MainWindow.h"
-#include "PasswordHash.h"
-#include "ScreenTable.h"
-#include "WorkstationSettings.h"
+#include "app/ActionCatalogue.h"
+#include "app/AutoStart.h"
+#include "app/ClockWidget.h"
+#include "app/HelpWindow.h"
+#include "app/MainWindow.h"
+#include "app/WorkstationSettings.h"
+#include "data/PasswordHash.h"
+#include "reference/LocalTables.h"
+#include "reference/ScreenTable.h"
 
 #include <QFile>
 #include <QLabel>

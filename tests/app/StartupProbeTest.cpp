@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
 
-#include "DatabaseSettings.h"
+#include "data/DatabaseSettings.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -1,10 +1,10 @@
-#include "CoordinatorModule.h"
-#include "AppContext.h"
-#include "Database.h"
-#include "RecordSet.h"
-#include "ScriptedPrompts.h"
-#include "SecretBox.h"
-#include "TestDatabase.h"
+#include "companies/CoordinatorModule.h"
+#include "companies/SecretBox.h"
+#include "core/AppContext.h"
+#include "data/Database.h"
+#include "data/RecordSet.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestDatabase.h"
 
 #include <QFile>
 #include <QSqlQuery>

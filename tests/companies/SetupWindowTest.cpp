@@ -1,13 +1,13 @@
-#include "SetupWindow.h"
-#include "AppContext.h"
-#include "CoordinatorModule.h"
-#include "CoordinatorPage.h"
-#include "Database.h"
-#include "PasswordHash.h"
-#include "RecordSet.h"
-#include "ScriptedPrompts.h"
-#include "SecretBox.h"
-#include "TestDatabase.h"
+#include "companies/SetupWindow.h"
+#include "companies/CoordinatorModule.h"
+#include "companies/CoordinatorPage.h"
+#include "companies/SecretBox.h"
+#include "core/AppContext.h"
+#include "data/Database.h"
+#include "data/PasswordHash.h"
+#include "data/RecordSet.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestDatabase.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "DatabaseSettings.h"
-#include "HomePaths.h"
-#include "TextCheck.h"
+#include "core/HomePaths.h"
+#include "core/TextCheck.h"
+#include "data/DatabaseSettings.h"
 
 #include <QTest>
 
@@ -46,8 +46,8 @@ private Q_SLOTS:
                                         << "C:\\QUELVOMAX\\ARQUIVO\\QUELVOMAX.FDB";
         QTest::newRow("server windows path") << "192.168.0.10:C:\\QUELVOMAX\\ARQUIVO\\QUELVOMAX.FDB" << true
                                              << "192.168.0.10" << 0 << "C:\\QUELVOMAX\\ARQUIVO\\QUELVOMAX.FDB";
-        QTest::newRow("server with port") << "servidor/3051:/dados/QUELVOMAX.FDB" << true << "servidor" << 3051
-                                          << "/dados/QUELVOMAX.FDB";
+        QTest::newRow("server with port")
+            << "servidor/3051:/dados/QUELVOMAX.FDB" << true << "servidor" << 3051 << "/dados/QUELVOMAX.FDB";
     }
     void databaseLocation()
     {

@@ -1,9 +1,9 @@
-#include "AppContext.h"
-#include "Database.h"
-#include "DatabaseStartup.h"
-#include "SchemaCreator.h"
-#include "ScriptedPrompts.h"
-#include "TestDatabase.h"
+#include "core/AppContext.h"
+#include "data/Database.h"
+#include "data/DatabaseStartup.h"
+#include "data/SchemaCreator.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestDatabase.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,7 +40,7 @@ private Q_SLOTS:
         qputenv("QUELVO_SYSDBA_PASSWORD", "segredo-da-instalacao");
         ScriptedPrompts prompts;
         AppContext context(HomePaths(home.path()), &prompts);
-        prompts.answerButton(0);                    // "OK PARA RECRIAR."
+        prompts.answerButton(0);                         // "OK PARA RECRIAR."
         prompts.answerNext(QStringLiteral("127.0.0.1")); // server address (nothing listens on 3050 here)
         Database db(QStringLiteral("QVX_INI"));
         auto outcome = DatabaseStartup::open(context, db);
@@ -114,7 +114,8 @@ private Q_SLOTS:
         const QString dir = qEnvironmentVariable("QUELVO_TEST_SERVER_DIR");
         const QString password = qEnvironmentVariable("QUELVO_TEST_SYSDBA_PASSWORD");
         DatabaseSettings s;
-        s.caminho = address + QLatin1Char(':') + dir + QStringLiteral("/CONNECTION_%1.FDB").arg(QCoreApplication::applicationPid());
+        s.caminho = address + QLatin1Char(':') + dir +
+                    QStringLiteral("/CONNECTION_%1.FDB").arg(QCoreApplication::applicationPid());
         s.usuario = QStringLiteral("SYSDBA");
         s.password = password;
         const Status created = SchemaCreator::createDatabase(s);

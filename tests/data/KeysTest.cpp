@@ -1,8 +1,8 @@
-#include "Database.h"
-#include "Keys.h"
-#include "RecordSet.h"
-#include "SqlScript.h"
-#include "TestDatabase.h"
+#include "data/Keys.h"
+#include "data/Database.h"
+#include "data/RecordSet.h"
+#include "data/SqlScript.h"
+#include "support/TestDatabase.h"
 
 #include <QTest>
 
@@ -66,15 +66,14 @@ private Q_SLOTS:
 
     void scriptSplitting()
     {
-        const QString script = QStringLiteral(
-            "/* comment; with ; */ CREATE TABLE A (X VARCHAR(5) DEFAULT ';');\n"
-            "-- line comment;\n"
-            "INSERT INTO A VALUES ('it''s; ok');\n"
-            "COMMIT;\n"
-            "SET TERM ^ ;\n"
-            "CREATE PROCEDURE P AS BEGIN EXIT; END^\n"
-            "SET TERM ; ^\n"
-            "DROP TABLE A;");
+        const QString script = QStringLiteral("/* comment; with ; */ CREATE TABLE A (X VARCHAR(5) DEFAULT ';');\n"
+                                              "-- line comment;\n"
+                                              "INSERT INTO A VALUES ('it''s; ok');\n"
+                                              "COMMIT;\n"
+                                              "SET TERM ^ ;\n"
+                                              "CREATE PROCEDURE P AS BEGIN EXIT; END^\n"
+                                              "SET TERM ; ^\n"
+                                              "DROP TABLE A;");
         const QStringList st = SqlScript::split(script);
         QCOMPARE(st.size(), 4);
         QCOMPARE(st[0], QStringLiteral("CREATE TABLE A (X VARCHAR(5) DEFAULT ';')"));
@@ -89,9 +88,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("same");
         const QList<std::pair<const char*, const char*>> alike = {
-            {"SOUZA", "SOUSA"}, {"LUIZ", "LUIS"}, {"ELLEN", "HELEN"}, {"THIAGO", "TIAGO"},
-            {"WALTER", "VALTER"}, {"ÉRICA", "ERICA"}, {"GONÇALVES", "GONSALVES"},
-            {"MARIA DA SILVA", "MARIA SILVA"}};
+            {"SOUZA", "SOUSA"},   {"LUIZ", "LUIS"},   {"ELLEN", "HELEN"},         {"THIAGO", "TIAGO"},
+            {"WALTER", "VALTER"}, {"ÉRICA", "ERICA"}, {"GONÇALVES", "GONSALVES"}, {"MARIA DA SILVA", "MARIA SILVA"}};
         for (const auto& [x, y] : alike)
             QTest::newRow(qPrintable(QStringLiteral("%1=%2").arg(QString::fromUtf8(x), QString::fromUtf8(y))))
                 << QString::fromUtf8(x) << QString::fromUtf8(y) << true;

@@ -1,7 +1,7 @@
-#include "PasswordGate.h"
-#include "PasswordHash.h"
-#include "ScriptedPrompts.h"
-#include "Session.h"
+#include "core/Session.h"
+#include "data/PasswordGate.h"
+#include "data/PasswordHash.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QTest>
 
@@ -22,7 +22,7 @@ private Q_SLOTS:
         QVERIFY(!PasswordHash::verify(h, QString()));
         QVERIFY(!PasswordHash::verify(QString(), QString()));
         QVERIFY(!PasswordHash::verify(QStringLiteral("SENHA123"), QStringLiteral("SENHA123"))); // never plain text
-        QVERIFY(h != PasswordHash::hash(QStringLiteral("SENHA123")));                          // salted
+        QVERIFY(h != PasswordHash::hash(QStringLiteral("SENHA123")));                           // salted
     }
 
     void gate_data()
@@ -35,17 +35,19 @@ private Q_SLOTS:
         const QString wrong = QStringLiteral("SENHA INCORRETA");
         const QString refused = QStringLiteral("AÇÃO NÃO AUTORIZADA!!!");
         QTest::newRow("coordinator right") << 0 << false << QVariantList{QStringLiteral("coord")} << 1 << QStringList();
-        QTest::newRow("coordinator trimmed") << 0 << false << QVariantList{QStringLiteral(" COORD ")} << 1 << QStringList();
-        QTest::newRow("wrong then right") << 0 << false << QVariantList{QStringLiteral("X"), QStringLiteral("COORD")} << 1
-                                          << QStringList{wrong};
-        QTest::newRow("empty does nothing") << 0 << false << QVariantList{QString(), QStringLiteral("COORD")} << 1
-                                            << QStringList();
-        QTest::newRow("wrong then escape") << 0 << false << QVariantList{QStringLiteral("X"), QVariant()} << 2
-                                           << QStringList{wrong, refused};
-        QTest::newRow("released accepts anything") << 0 << true << QVariantList{QStringLiteral("?")} << 1 << QStringList();
+        QTest::newRow("coordinator trimmed")
+            << 0 << false << QVariantList{QStringLiteral(" COORD ")} << 1 << QStringList();
+        QTest::newRow("wrong then right")
+            << 0 << false << QVariantList{QStringLiteral("X"), QStringLiteral("COORD")} << 1 << QStringList{wrong};
+        QTest::newRow("empty does nothing")
+            << 0 << false << QVariantList{QString(), QStringLiteral("COORD")} << 1 << QStringList();
+        QTest::newRow("wrong then escape")
+            << 0 << false << QVariantList{QStringLiteral("X"), QVariant()} << 2 << QStringList{wrong, refused};
+        QTest::newRow("released accepts anything")
+            << 0 << true << QVariantList{QStringLiteral("?")} << 1 << QStringList();
         QTest::newRow("delete right") << 1 << false << QVariantList{QStringLiteral("apagar")} << 1 << QStringList();
-        QTest::newRow("delete not the coordinator's") << 1 << true << QVariantList{QStringLiteral("COORD"), QVariant()}
-                                                      << 2 << QStringList{wrong, refused};
+        QTest::newRow("delete not the coordinator's")
+            << 1 << true << QVariantList{QStringLiteral("COORD"), QVariant()} << 2 << QStringList{wrong, refused};
     }
     void gate()
     {

@@ -1,7 +1,7 @@
-#include "Database.h"
-#include "RecordSet.h"
-#include "RecordSetModel.h"
-#include "TestDatabase.h"
+#include "data/RecordSet.h"
+#include "data/Database.h"
+#include "data/RecordSetModel.h"
+#include "support/TestDatabase.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -33,7 +33,8 @@ std::unique_ptr<RecordSet> makeWorkerSet(Database& db, QObject* parent = nullptr
 
     Provider vac;
     vac.table = QStringLiteral("VACINAS");
-    vac.selectSql = QStringLiteral("SELECT VACINAID, NOMEID, VACINA, DATA, APLICADA FROM VACINAS WHERE NOMEID = :NOMEID");
+    vac.selectSql =
+        QStringLiteral("SELECT VACINAID, NOMEID, VACINA, DATA, APLICADA FROM VACINAS WHERE NOMEID = :NOMEID");
     vac.keyFields = {QStringLiteral("VACINAID")};
     vac.keyScheme = KeyScheme::ProvisionalGenerator;
     vac.generator = QStringLiteral("GEN_VACINAS_ID");
@@ -152,7 +153,8 @@ private Q_SLOTS:
 
     void applyWritesOnlyChangedColumns()
     {
-        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME, CIDADE, BAIRRO) VALUES (500, 'MARIA', 'X', 'Y')")));
+        QVERIFY(m_db->exec(
+            QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME, CIDADE, BAIRRO) VALUES (500, 'MARIA', 'X', 'Y')")));
         auto other = m_testDb->connect(QStringLiteral("QVX_SECOND"));
         QVERIFY(other);
         auto a = makeWorkerSet(*m_db);
@@ -176,8 +178,10 @@ private Q_SLOTS:
     void deletionAndChangePacket()
     {
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (700, 'JOSE')")));
-        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO VACINAS (VACINAID, NOMEID, VACINA, DATA) VALUES (1, 700, 'FEBRE', '2026-01-02')")));
-        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO VACINAS (VACINAID, NOMEID, VACINA, DATA) VALUES (2, 700, 'GRIPE', '2026-01-03')")));
+        QVERIFY(m_db->exec(QStringLiteral(
+            "INSERT INTO VACINAS (VACINAID, NOMEID, VACINA, DATA) VALUES (1, 700, 'FEBRE', '2026-01-02')")));
+        QVERIFY(m_db->exec(QStringLiteral(
+            "INSERT INTO VACINAS (VACINAID, NOMEID, VACINA, DATA) VALUES (2, 700, 'GRIPE', '2026-01-03')")));
         auto set = makeWorkerSet(*m_db);
         QList<QPair<QString, QJsonObject>> logged;
         set->afterUpdateRecord = [&](const QString& t, const QJsonObject& p) { logged << qMakePair(t, p); };
@@ -274,7 +278,9 @@ private Q_SLOTS:
         local.appendLoadedRow({3, QStringLiteral("DRT-ÁGUA")});
         local.appendLoadedRow({4, QStringLiteral("DRT-AB")});
         RecordSet* all = local.cloneCursor(&local);
-        local.setFilter([](const RowValues& r) { return r.value(QStringLiteral("EMISSOR")).toString().startsWith(QStringLiteral("DRT-")); });
+        local.setFilter([](const RowValues& r) {
+            return r.value(QStringLiteral("EMISSOR")).toString().startsWith(QStringLiteral("DRT-"));
+        });
         QCOMPARE(local.count(), 3);
         QCOMPARE(all->count(), 4);
         local.setOrder({QStringLiteral("EMISSOR")});

@@ -1,7 +1,7 @@
-#include "Database.h"
-#include "InstallationSettings.h"
-#include "SchemaUpgrade.h"
-#include "TestDatabase.h"
+#include "data/SchemaUpgrade.h"
+#include "core/InstallationSettings.h"
+#include "data/Database.h"
+#include "support/TestDatabase.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -56,18 +56,22 @@ QStringList snapshot(Database& db)
         }
     }
     {
-        auto q = db.exec(QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+        auto q = db.exec(QStringLiteral(
+            "SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
         QStringList names;
         while (q && q.value().next())
             names << q.value().value(0).toString();
         for (const QString& g : names)
             lines << QStringLiteral("generator %1 = %2")
-                         .arg(g, db.scalar(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(g)).value().toString());
+                         .arg(g, db.scalar(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(g))
+                                     .value()
+                                     .toString());
     }
     rows(QStringLiteral("domain "),
-         QStringLiteral("SELECT RDB$FIELD_NAME, RDB$FIELD_TYPE, RDB$CHARACTER_LENGTH, RDB$FIELD_SCALE, RDB$COLLATION_ID, "
-                        "COALESCE(RDB$NULL_FLAG, 0), RDB$DEFAULT_SOURCE FROM RDB$FIELDS "
-                        "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$FIELD_NAME NOT STARTING WITH 'RDB$'"));
+         QStringLiteral(
+             "SELECT RDB$FIELD_NAME, RDB$FIELD_TYPE, RDB$CHARACTER_LENGTH, RDB$FIELD_SCALE, RDB$COLLATION_ID, "
+             "COALESCE(RDB$NULL_FLAG, 0), RDB$DEFAULT_SOURCE FROM RDB$FIELDS "
+             "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$FIELD_NAME NOT STARTING WITH 'RDB$'"));
     rows(QStringLiteral("trigger "),
          QStringLiteral("SELECT RDB$TRIGGER_NAME, RDB$RELATION_NAME, RDB$TRIGGER_TYPE, RDB$TRIGGER_SEQUENCE, "
                         "COALESCE(RDB$TRIGGER_INACTIVE, 0), RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS "
@@ -79,14 +83,17 @@ QStringList snapshot(Database& db)
                         "(SELECT RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = i.RDB$INDEX_NAME "
                         "ORDER BY RDB$FIELD_POSITION) s) FROM RDB$INDICES i WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0"));
     rows(QStringLiteral("constraint "),
-         QStringLiteral("SELECT rc.RDB$CONSTRAINT_NAME, rc.RDB$RELATION_NAME, rc.RDB$CONSTRAINT_TYPE, rc.RDB$INDEX_NAME, "
-                        "r.RDB$CONST_NAME_UQ, r.RDB$UPDATE_RULE, r.RDB$DELETE_RULE FROM RDB$RELATION_CONSTRAINTS rc "
-                        "LEFT JOIN RDB$REF_CONSTRAINTS r ON r.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME "
-                        "WHERE rc.RDB$CONSTRAINT_TYPE <> 'NOT NULL'"));
-    rows(QStringLiteral("procedure "),
-         QStringLiteral("SELECT RDB$PROCEDURE_NAME, RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
-    rows(QStringLiteral("function "),
-         QStringLiteral("SELECT RDB$FUNCTION_NAME, RDB$FUNCTION_SOURCE FROM RDB$FUNCTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+         QStringLiteral(
+             "SELECT rc.RDB$CONSTRAINT_NAME, rc.RDB$RELATION_NAME, rc.RDB$CONSTRAINT_TYPE, rc.RDB$INDEX_NAME, "
+             "r.RDB$CONST_NAME_UQ, r.RDB$UPDATE_RULE, r.RDB$DELETE_RULE FROM RDB$RELATION_CONSTRAINTS rc "
+             "LEFT JOIN RDB$REF_CONSTRAINTS r ON r.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME "
+             "WHERE rc.RDB$CONSTRAINT_TYPE <> 'NOT NULL'"));
+    rows(QStringLiteral("procedure "), QStringLiteral("SELECT RDB$PROCEDURE_NAME, RDB$PROCEDURE_SOURCE FROM "
+                                                      "RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    rows(
+        QStringLiteral("function "),
+        QStringLiteral(
+            "SELECT RDB$FUNCTION_NAME, RDB$FUNCTION_SOURCE FROM RDB$FUNCTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
     lines.sort();
     return lines;
 }
@@ -154,31 +161,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("check");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("FATPROCVALOR.DATA missing")
-            << QStringList{QStringLiteral("ALTER TABLE FATPROCVALOR DROP DATA")} << QList<int>{30} << QString() << QString();
-        QTest::newRow("EMAIL missing")
-            << QStringList{QStringLiteral("DROP TABLE EMAIL"), QStringLiteral("DROP GENERATOR SEQ_EMAIL")} << QList<int>{32}
-            << QString() << QString();
+        QTest::newRow("FATPROCVALOR.DATA missing") << QStringList{QStringLiteral("ALTER TABLE FATPROCVALOR DROP DATA")}
+                                                   << QList<int>{30} << QString() << QString();
+        QTest::newRow("EMAIL missing") << QStringList{QStringLiteral("DROP TABLE EMAIL"),
+                                                      QStringLiteral("DROP GENERATOR SEQ_EMAIL")}
+                                       << QList<int>{32} << QString() << QString();
         QTest::newRow("LOGS missing") << QStringList{QStringLiteral("DROP TABLE LOGS")} << QList<int>{2} << QString()
                                       << QString();
         QTest::newRow("CONDUTAS25 missing, e-mail contacts kept")
-            << QStringList{QStringLiteral("DROP TABLE CONDUTAS25"), QStringLiteral("INSERT INTO FIRMA (FIRMAID, FIRMA) VALUES (1, 'A')"),
+            << QStringList{QStringLiteral("DROP TABLE CONDUTAS25"),
+                           QStringLiteral("INSERT INTO FIRMA (FIRMAID, FIRMA) VALUES (1, 'A')"),
                            QStringLiteral("INSERT INTO EMAIL (EMAILID, FIRMAID, EMAIL) VALUES (1, 1, 'a@b.c')")}
             << QList<int>{31} << QStringLiteral("SELECT EMAIL FROM EMAIL WHERE EMAILID = 1") << QStringLiteral("a@b.c");
-        QTest::newRow("invoices missing")
-            << QStringList{QStringLiteral("DROP TABLE FATPROC"), QStringLiteral("DROP TABLE FATPROGRAMA"),
-                           QStringLiteral("DROP TABLE FATFIRMA"), QStringLiteral("DROP TABLE FATURA"),
-                           QStringLiteral("DROP GENERATOR SEQ_FATURAID"), QStringLiteral("DROP GENERATOR SEQ_FATPROCID")}
-            << QList<int>{11, 13, 14, 15} << QString() << QString();
+        QTest::newRow("invoices missing") << QStringList{QStringLiteral("DROP TABLE FATPROC"),
+                                                         QStringLiteral("DROP TABLE FATPROGRAMA"),
+                                                         QStringLiteral("DROP TABLE FATFIRMA"),
+                                                         QStringLiteral("DROP TABLE FATURA"),
+                                                         QStringLiteral("DROP GENERATOR SEQ_FATURAID"),
+                                                         QStringLiteral("DROP GENERATOR SEQ_FATPROCID")}
+                                          << QList<int>{11, 13, 14, 15} << QString() << QString();
         QTest::newRow("profiles and GEN_FILESSYS_ID missing")
             << QStringList{QStringLiteral("DROP TABLE PERFIL_CONF"), QStringLiteral("DROP TABLE PERFIL"),
-                           QStringLiteral("DROP GENERATOR GEN_PERFIL_ID"), QStringLiteral("DROP TRIGGER GEN_FILESYS_BI"),
+                           QStringLiteral("DROP GENERATOR GEN_PERFIL_ID"),
+                           QStringLiteral("DROP TRIGGER GEN_FILESYS_BI"),
                            QStringLiteral("DROP GENERATOR GEN_FILESSYS_ID")}
             << QList<int>{10, 18} << QString() << QString();
         QTest::newRow("USUARIO of an older version")
             << QStringList{QStringLiteral("CREATE GENERATOR GEN_USUARIO_ID"),
-                           QStringLiteral("CREATE TABLE USUARIO (USUARIOID INTEGER NOT NULL PRIMARY KEY, PERFILID INTEGER, "
-                                          "NOME DM_SMALLTEXT, LOGIN VARCHAR(10), SENHA VARCHAR(10))"),
+                           QStringLiteral(
+                               "CREATE TABLE USUARIO (USUARIOID INTEGER NOT NULL PRIMARY KEY, PERFILID INTEGER, "
+                               "NOME DM_SMALLTEXT, LOGIN VARCHAR(10), SENHA VARCHAR(10))"),
                            QStringLiteral("ALTER TABLE FUNCAOANT DROP CONSTRAINT FK_FUNCAOANT_2"),
                            QStringLiteral("ALTER TABLE FUNCAOANT ADD CONSTRAINT FK_FUNCAOANT_2 FOREIGN KEY (FUNCAOID) "
                                           "REFERENCES FUNCAO (FUNCAOID)"),
@@ -187,85 +199,108 @@ private Q_SLOTS:
         QTest::newRow("RELATORIO view of an older version")
             << QStringList{QStringLiteral("CREATE VIEW RELATORIO (NOMEID, NOME) AS SELECT NOMEID, NOME FROM CADASTRO")}
             << QList<int>{7} << QString() << QString();
-        QTest::newRow("RELATORIO23 missing") << QStringList{QStringLiteral("DROP VIEW RELATORIO23")} << QList<int>{8}
-                                             << QString() << QString();
+        QTest::newRow("RELATORIO23 missing")
+            << QStringList{QStringLiteral("DROP VIEW RELATORIO23")} << QList<int>{8} << QString() << QString();
         QTest::newRow("USUARIOS and ALTERACAO of an older version")
-            << QStringList{QStringLiteral("CREATE TABLE USUARIOS (ID INTEGER)"), QStringLiteral("CREATE GENERATOR SEQ_USUARIOID"),
-                           QStringLiteral("CREATE TABLE ALTERACAO (ID INTEGER)"), QStringLiteral("CREATE GENERATOR SEQ_ALTERACAO_ID"),
-                           QStringLiteral("CREATE TRIGGER ALTERACAO_BI FOR ALTERACAO ACTIVE BEFORE INSERT POSITION 0 AS "
-                                          "BEGIN NEW.ID = GEN_ID(SEQ_ALTERACAO_ID, 1); END")}
+            << QStringList{QStringLiteral("CREATE TABLE USUARIOS (ID INTEGER)"),
+                           QStringLiteral("CREATE GENERATOR SEQ_USUARIOID"),
+                           QStringLiteral("CREATE TABLE ALTERACAO (ID INTEGER)"),
+                           QStringLiteral("CREATE GENERATOR SEQ_ALTERACAO_ID"),
+                           QStringLiteral(
+                               "CREATE TRIGGER ALTERACAO_BI FOR ALTERACAO ACTIVE BEFORE INSERT POSITION 0 AS "
+                               "BEGIN NEW.ID = GEN_ID(SEQ_ALTERACAO_ID, 1); END")}
             << QList<int>{9, 17} << QString() << QString();
         QTest::newRow("ESPIROMETRIA23 with its old columns")
-            << QStringList{QStringLiteral("ALTER TABLE ESPIROMETRIA23 ADD APARELHO VARCHAR(2), ADD DIAGNOSTICO VARCHAR(60), "
-                                          "ADD DATA DATE")}
+            << QStringList{QStringLiteral(
+                   "ALTER TABLE ESPIROMETRIA23 ADD APARELHO VARCHAR(2), ADD DIAGNOSTICO VARCHAR(60), "
+                   "ADD DATA DATE")}
             << QList<int>{30} << QString() << QString();
         QTest::newRow("MOTIVO missing, short PRONTUARIO")
             << QStringList{QStringLiteral("DROP TABLE MOTIVO"), QStringLiteral("ALTER TABLE CADASTRO DROP PRONTUARIO"),
                            QStringLiteral("ALTER TABLE CADASTRO ADD PRONTUARIO VARCHAR(8)"),
                            QStringLiteral("ALTER TABLE CADASTRO ALTER PRONTUARIO POSITION 3"),
                            QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME, PRONTUARIO) VALUES (1, 'ANA', '12345')")}
-            << QList<int>{6} << QStringLiteral("SELECT PRONTUARIO FROM CADASTRO WHERE NOMEID = 1") << QStringLiteral("12345");
+            << QList<int>{6} << QStringLiteral("SELECT PRONTUARIO FROM CADASTRO WHERE NOMEID = 1")
+            << QStringLiteral("12345");
         QTest::newRow("CONDUTAS24 missing, short QVX20SCR.TEXTO")
             << QStringList{QStringLiteral("DROP TABLE CONDUTAS24"), QStringLiteral("ALTER TABLE QVX20SCR DROP TEXTO"),
                            QStringLiteral("ALTER TABLE QVX20SCR ADD TEXTO VARCHAR(40)"),
                            QStringLiteral("ALTER TABLE QVX20SCR ALTER TEXTO POSITION 2"),
-                           QStringLiteral("UPDATE OR INSERT INTO QVX20SCR (SCREENID, TEXTO) VALUES (185, 'TEXTO GUARDADO') MATCHING (SCREENID)")}
+                           QStringLiteral("UPDATE OR INSERT INTO QVX20SCR (SCREENID, TEXTO) VALUES (185, 'TEXTO "
+                                          "GUARDADO') MATCHING (SCREENID)")}
             << QList<int>{24} << QStringLiteral("SELECT TEXTO FROM QVX20SCR WHERE SCREENID = 185")
             << QStringLiteral("TEXTO GUARDADO");
         QTest::newRow("narrow password columns")
-            << QStringList{QStringLiteral("ALTER TABLE COORDENADOR DROP SENHA"), QStringLiteral("ALTER TABLE COORDENADOR ADD SENHA VARCHAR(10)"),
+            << QStringList{QStringLiteral("ALTER TABLE COORDENADOR DROP SENHA"),
+                           QStringLiteral("ALTER TABLE COORDENADOR ADD SENHA VARCHAR(10)"),
                            QStringLiteral("ALTER TABLE COORDENADOR ALTER SENHA POSITION 13"),
                            QStringLiteral("ALTER TABLE COORDENADOR DROP SENHASMTP"),
                            QStringLiteral("ALTER TABLE COORDENADOR ADD SENHASMTP VARCHAR(25)"),
-                           QStringLiteral("ALTER TABLE QVX20SCR DROP TEXTO"), QStringLiteral("ALTER TABLE QVX20SCR ADD TEXTO VARCHAR(60)"),
+                           QStringLiteral("ALTER TABLE QVX20SCR DROP TEXTO"),
+                           QStringLiteral("ALTER TABLE QVX20SCR ADD TEXTO VARCHAR(60)"),
                            QStringLiteral("ALTER TABLE QVX20SCR ALTER TEXTO POSITION 2"),
                            QStringLiteral("INSERT INTO COORDENADOR (COORDENADORID, SENHA) VALUES (1, 'A1B2C3')")}
-            << QList<int>{36} << QStringLiteral("SELECT SENHA FROM COORDENADOR WHERE COORDENADORID = 1") << QStringLiteral("A1B2C3");
+            << QList<int>{36} << QStringLiteral("SELECT SENHA FROM COORDENADOR WHERE COORDENADORID = 1")
+            << QStringLiteral("A1B2C3");
         QTest::newRow("access control and generated keys missing")
-            << QStringList{QStringLiteral("DROP TABLE UCTABUSERSLOGGED"), QStringLiteral("DROP TABLE UCTABRIGHTS"),
-                           QStringLiteral("DROP TABLE UCTABUSERS"), QStringLiteral("DROP GENERATOR SEQ_UCTABUSERS_UCIDUSER"),
+            << QStringList{QStringLiteral("DROP TABLE UCTABUSERSLOGGED"),
+                           QStringLiteral("DROP TABLE UCTABRIGHTS"),
+                           QStringLiteral("DROP TABLE UCTABUSERS"),
+                           QStringLiteral("DROP GENERATOR SEQ_UCTABUSERS_UCIDUSER"),
                            QStringLiteral("DROP GENERATOR SEQ_UCTABUSERSLOGGED_UCIDLOGON"),
-                           QStringLiteral("DROP TRIGGER TRIG_EXAME_BI"), QStringLiteral("DROP GENERATOR SEQ_EXAME_EXAMEID"),
-                           QStringLiteral("DROP TRIGGER TRIG_AGENDA_BI"), QStringLiteral("DROP GENERATOR SEQ_AGENDA_AGENDAID")}
+                           QStringLiteral("DROP TRIGGER TRIG_EXAME_BI"),
+                           QStringLiteral("DROP GENERATOR SEQ_EXAME_EXAMEID"),
+                           QStringLiteral("DROP TRIGGER TRIG_AGENDA_BI"),
+                           QStringLiteral("DROP GENERATOR SEQ_AGENDA_AGENDAID")}
             << QList<int>{37, 38} << QStringLiteral("SELECT GEN_ID(SEQ_EXAME_EXAMEID, 0) FROM RDB$DATABASE")
             << QStringLiteral("126");
         QTest::newRow("disease text, phonetic code and procedures missing")
-            << QStringList{QStringLiteral("ALTER TABLE CID10 DROP TEXTOCOMPLETO"), QStringLiteral("DROP TRIGGER TRIG_CADASTRO_FONEMA"),
-                           QStringLiteral("DROP FUNCTION FCODIFONPT_BR"), QStringLiteral("DROP PROCEDURE PROC_DEL_CADASTRO"),
+            << QStringList{QStringLiteral("ALTER TABLE CID10 DROP TEXTOCOMPLETO"),
+                           QStringLiteral("DROP TRIGGER TRIG_CADASTRO_FONEMA"),
+                           QStringLiteral("DROP FUNCTION FCODIFONPT_BR"),
+                           QStringLiteral("DROP PROCEDURE PROC_DEL_CADASTRO"),
                            QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (1, 'JOSÉ DA SILVA')")}
             << QList<int>{39, 40} << QStringLiteral("SELECT FONEMA_NOME FROM CADASTRO WHERE NOMEID = 1")
             << QStringLiteral("JOSE SILVA");
         QTest::newRow("other objects missing")
-            << QStringList{QStringLiteral("DROP INDEX IDX_CADASTRO_NOME"), QStringLiteral("ALTER TABLE EMO DROP CONSTRAINT FK_EMO_1"),
+            << QStringList{QStringLiteral("DROP INDEX IDX_CADASTRO_NOME"),
+                           QStringLiteral("ALTER TABLE EMO DROP CONSTRAINT FK_EMO_1"),
                            QStringLiteral("DROP TRIGGER TRIG_FIRMA_BI"), QStringLiteral("DROP TABLE DUAL"),
                            QStringLiteral("ALTER TABLE FUNCAO2 DROP REQUISITOS4")}
             << QList<int>{41} << QStringLiteral("SELECT COUNT(*) FROM DUAL") << QStringLiteral("1");
         QStringList beforeEveryStep{QStringLiteral("DROP VIEW RELATORIO23")};
         for (const char* table :
-             {"LOGS", "AUDITORIA", "MP_EXAMEFUNC", "MP_FUNCAO", "MOTIVO", "PERFIL_CONF", "PERFIL", "FATPROC", "FATPROGRAMA",
-              "FATFIRMA", "FATURA", "FATPROCVALOR", "FATTEXTO", "AUDIOREFPESSOAL", "MENSAGEM", "ACUIDADE", "ESPIROMETRIA23",
-              "AUDIO24", "CONDUTAS24", "MP_EXAMEDEM", "FCOORDENADOR", "ESPIROMETRIAREF", "EXISTENTE2", "MP_EXAMEPER",
-              "CONDUTAS25", "EMAIL", "QUESTPRE", "FATRECIBO"})
+             {"LOGS",       "AUDITORIA",       "MP_EXAMEFUNC", "MP_FUNCAO",       "MOTIVO",         "PERFIL_CONF",
+              "PERFIL",     "FATPROC",         "FATPROGRAMA",  "FATFIRMA",        "FATURA",         "FATPROCVALOR",
+              "FATTEXTO",   "AUDIOREFPESSOAL", "MENSAGEM",     "ACUIDADE",        "ESPIROMETRIA23", "AUDIO24",
+              "CONDUTAS24", "MP_EXAMEDEM",     "FCOORDENADOR", "ESPIROMETRIAREF", "EXISTENTE2",     "MP_EXAMEPER",
+              "CONDUTAS25", "EMAIL",           "QUESTPRE",     "FATRECIBO"})
             beforeEveryStep << QStringLiteral("DROP TABLE %1").arg(QLatin1String(table));
-        for (const char* generator : {"SEQ_MP_FUNCAO", "SEQ_MOTIVO_ID", "GEN_PERFIL_ID", "SEQ_FATPROCVALORID", "SEQ_EMAIL"})
+        for (const char* generator :
+             {"SEQ_MP_FUNCAO", "SEQ_MOTIVO_ID", "GEN_PERFIL_ID", "SEQ_FATPROCVALORID", "SEQ_EMAIL"})
             beforeEveryStep << QStringLiteral("DROP GENERATOR %1").arg(QLatin1String(generator));
         QTest::newRow("every marker table missing")
-            << beforeEveryStep
-            << QList<int>{2, 3, 4, 5, 6, 8, 10, 11, 12, 13, 14, 15, 16, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 32, 34, 35}
+            << beforeEveryStep << QList<int>{2,  3,  4,  5,  6,  8,  10, 11, 12, 13, 14, 15, 16, 18, 19,
+                                             20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 32, 34, 35}
             << QString() << QString();
         // Stops of an earlier start.
         QTest::newRow("stopped after the generator was created")
-            << QStringList{QStringLiteral("DROP TABLE FATPROCVALOR"), QStringLiteral("SET GENERATOR SEQ_FATPROCVALORID TO 0")}
+            << QStringList{QStringLiteral("DROP TABLE FATPROCVALOR"),
+                           QStringLiteral("SET GENERATOR SEQ_FATPROCVALORID TO 0")}
             << QList<int>{12} << QString() << QString();
         QTest::newRow("stopped after the marker table was created")
-            << QStringList{QStringLiteral("ALTER TABLE FATTEXTO DROP CONSTRAINT PK_FATTEXTO"), QStringLiteral("DROP TRIGGER TRIG_FATTEXTO_BI"),
+            << QStringList{QStringLiteral("ALTER TABLE FATTEXTO DROP CONSTRAINT PK_FATTEXTO"),
+                           QStringLiteral("DROP TRIGGER TRIG_FATTEXTO_BI"),
                            QStringLiteral("DROP INDEX IDX_FATTEXTO_COORDENADORID")}
             << QList<int>{41} << QString() << QString();
         QTest::newRow("stopped halfway through a retype")
-            << QStringList{QStringLiteral("DROP TABLE MOTIVO"), QStringLiteral("ALTER TABLE CADASTRO ADD TEMP_PRONTUARIO VARCHAR(20)"),
-                           QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME, TEMP_PRONTUARIO) VALUES (1, 'ANA', '777')"),
+            << QStringList{QStringLiteral("DROP TABLE MOTIVO"),
+                           QStringLiteral("ALTER TABLE CADASTRO ADD TEMP_PRONTUARIO VARCHAR(20)"),
+                           QStringLiteral(
+                               "INSERT INTO CADASTRO (NOMEID, NOME, TEMP_PRONTUARIO) VALUES (1, 'ANA', '777')"),
                            QStringLiteral("ALTER TABLE CADASTRO DROP PRONTUARIO")}
-            << QList<int>{6} << QStringLiteral("SELECT PRONTUARIO FROM CADASTRO WHERE NOMEID = 1") << QStringLiteral("777");
+            << QList<int>{6} << QStringLiteral("SELECT PRONTUARIO FROM CADASTRO WHERE NOMEID = 1")
+            << QStringLiteral("777");
     }
 
     void olderDatabaseReachesCurrentLayout()
@@ -305,8 +340,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("kept");
         const QStringList all{QStringLiteral("2024-06-01"), QStringLiteral("2024-05-31"), QStringLiteral("2023-07-01"),
                               QStringLiteral("2023-05-31")};
-        QTest::newRow("12 months, first day of the month")
-            << QStringLiteral("12") << all.mid(0, 3);
+        QTest::newRow("12 months, first day of the month") << QStringLiteral("12") << all.mid(0, 3);
         QTest::newRow("1 month") << QStringLiteral("1") << all.mid(0, 2);
         QTest::newRow("0 keeps everything") << QStringLiteral("0") << all;
         QTest::newRow("not a number keeps everything") << QStringLiteral("doze") << all;
@@ -340,9 +374,9 @@ private Q_SLOTS:
         TestDatabase testDb;
         auto db = testDb.connect();
         QVERIFY(db);
-        for (const char* sql : {"ALTER TABLE ESPIROMETRIA23 ADD DATA DATE",
-                                "CREATE VIEW V_ESPIRO (EMOID, DATA) AS SELECT EMOID, DATA FROM ESPIROMETRIA23",
-                                "DROP TABLE QUESTPRE"})
+        for (const char* sql :
+             {"ALTER TABLE ESPIROMETRIA23 ADD DATA DATE",
+              "CREATE VIEW V_ESPIRO (EMOID, DATA) AS SELECT EMOID, DATA FROM ESPIROMETRIA23", "DROP TABLE QUESTPRE"})
             QVERIFY(db->execDirect(QLatin1String(sql)));
         InstallationSettings settings(iniPath(QStringLiteral("12")));
         SchemaUpgrade upgrade(*db, settings);

@@ -1,13 +1,13 @@
-#include "PageGeometry.h"
-#include "PrintBlocks.h"
-#include "PrintDocument.h"
-#include "PrintFonts.h"
-#include "PrintMath.h"
-#include "PrintSettings.h"
-#include "PrintTexts.h"
-#include "RecordingCanvas.h"
-#include "ScreenTextMap.h"
-#include "Session.h"
+#include "printing/PageGeometry.h"
+#include "core/Session.h"
+#include "printing/PrintBlocks.h"
+#include "printing/PrintDocument.h"
+#include "printing/PrintFonts.h"
+#include "printing/PrintMath.h"
+#include "printing/PrintSettings.h"
+#include "printing/PrintTexts.h"
+#include "printing/RecordingCanvas.h"
+#include "printing/ScreenTextMap.h"
 
 #include <QFontInfo>
 #include <QTest>

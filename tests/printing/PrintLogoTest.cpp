@@ -1,6 +1,6 @@
-#include "PrintLogo.h"
-#include "PageGeometry.h"
-#include "RecordingCanvas.h"
+#include "printing/PrintLogo.h"
+#include "printing/PageGeometry.h"
+#include "printing/RecordingCanvas.h"
 
 #include <QDir>
 #include <QImage>

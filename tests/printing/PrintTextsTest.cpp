@@ -1,7 +1,7 @@
-#include "PrintTexts.h"
-#include "PrintSettings.h"
-#include "ScreenTextMap.h"
-#include "Session.h"
+#include "printing/PrintTexts.h"
+#include "core/Session.h"
+#include "printing/PrintSettings.h"
+#include "printing/ScreenTextMap.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
-#include "LocalTables.h"
-#include "AppContext.h"
-#include "Database.h"
-#include "Prompts.h"
-#include "RecordSet.h"
-#include "ScriptedPrompts.h"
-#include "TestContext.h"
-#include "TestDatabase.h"
+#include "reference/LocalTables.h"
+#include "core/AppContext.h"
+#include "core/Prompts.h"
+#include "data/Database.h"
+#include "data/RecordSet.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestContext.h"
+#include "support/TestDatabase.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,10 +39,7 @@ private Q_SLOTS:
         m_t = std::make_unique<TestContext>();
         QVERIFY2(m_t->isValid(), qPrintable(m_t->error()));
     }
-    void cleanup()
-    {
-        m_t.reset();
-    }
+    void cleanup() { m_t.reset(); }
 
     // Without Tabelas/ only the disease codes, the exam catalogue and the medications hold
     // rows; every other set stays closed and nothing is asked.

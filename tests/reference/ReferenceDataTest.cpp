@@ -1,6 +1,6 @@
-#include "ReferenceData.h"
-#include "Database.h"
-#include "TestDatabase.h"
+#include "reference/ReferenceData.h"
+#include "data/Database.h"
+#include "support/TestDatabase.h"
 
 #include <QRegularExpression>
 #include <QSet>

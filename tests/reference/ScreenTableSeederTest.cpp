@@ -1,6 +1,6 @@
-#include "ScreenTableSeeder.h"
-#include "Database.h"
-#include "TestDatabase.h"
+#include "reference/ScreenTableSeeder.h"
+#include "data/Database.h"
+#include "support/TestDatabase.h"
 
 #include <QSqlQuery>
 #include <QTest>

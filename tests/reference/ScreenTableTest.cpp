@@ -1,14 +1,14 @@
-#include "ScreenTable.h"
-#include "AppContext.h"
-#include "ColorText.h"
-#include "Database.h"
-#include "LocalTables.h"
-#include "PasswordHash.h"
-#include "RecordSet.h"
-#include "ScreenCustomizer.h"
-#include "ScriptedPrompts.h"
-#include "TestContext.h"
-#include "TestDatabase.h"
+#include "reference/ScreenTable.h"
+#include "core/AppContext.h"
+#include "data/Database.h"
+#include "data/PasswordHash.h"
+#include "data/RecordSet.h"
+#include "reference/ColorText.h"
+#include "reference/LocalTables.h"
+#include "reference/ScreenCustomizer.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestContext.h"
+#include "support/TestDatabase.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -66,10 +66,7 @@ private Q_SLOTS:
         m_t = std::make_unique<TestContext>();
         QVERIFY2(m_t->isValid(), qPrintable(m_t->error()));
     }
-    void cleanup()
-    {
-        m_t.reset();
-    }
+    void cleanup() { m_t.reset(); }
 
     void readsByIdMissingAndNullAreNotCustomised()
     {

@@ -1,10 +1,10 @@
-#include "PatientRecord.h"
-#include "AppContext.h"
-#include "Database.h"
-#include "RecordSet.h"
-#include "ScriptedPrompts.h"
-#include "TestContext.h"
-#include "TestDatabase.h"
+#include "registry/PatientRecord.h"
+#include "core/AppContext.h"
+#include "data/Database.h"
+#include "data/RecordSet.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestContext.h"
+#include "support/TestDatabase.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,10 +48,7 @@ private Q_SLOTS:
         m_now = QDateTime(QDate(2024, 6, 15), QTime(10, 0));
         m_t->context.clock = [this] { return m_now; };
     }
-    void cleanup()
-    {
-        m_t.reset();
-    }
+    void cleanup() { m_t.reset(); }
 
     // Each new worker before an apply takes the next pending key and the register's largest
     // key plus that many as his provisional record number; the apply gives him the

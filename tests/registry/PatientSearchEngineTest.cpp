@@ -1,9 +1,9 @@
-#include "PatientSearchEngine.h"
-#include "Database.h"
-#include "InstallationSettings.h"
-#include "PatientSearchService.h"
-#include "SchemaUpgrade.h"
-#include "TestDatabase.h"
+#include "registry/PatientSearchEngine.h"
+#include "core/InstallationSettings.h"
+#include "data/Database.h"
+#include "data/SchemaUpgrade.h"
+#include "registry/PatientSearchService.h"
+#include "support/TestDatabase.h"
 
 #include <QSignalSpy>
 #include <QSqlError>

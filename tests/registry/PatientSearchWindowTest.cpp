@@ -1,11 +1,11 @@
-#include "PatientSearchWindow.h"
-#include "AppContext.h"
-#include "Database.h"
-#include "LocalTables.h"
-#include "PatientSearchJobs.h"
-#include "PatientSearchModel.h"
-#include "ScriptedPrompts.h"
-#include "TestDatabase.h"
+#include "registry/PatientSearchWindow.h"
+#include "core/AppContext.h"
+#include "data/Database.h"
+#include "reference/LocalTables.h"
+#include "registry/PatientSearchJobs.h"
+#include "registry/PatientSearchModel.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestDatabase.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 
 namespace quelvo::test {
 
@@ -25,7 +25,8 @@ int ScriptedPrompts::ask(const MessageRequest& request)
     return result;
 }
 
-std::optional<QString> ScriptedPrompts::inputText(const QString& title, const QString& prompt, const QString& defaultText)
+std::optional<QString> ScriptedPrompts::inputText(const QString& title, const QString& prompt,
+                                                  const QString& defaultText)
 {
     Asked a{QStringLiteral("input"), title, prompt, {defaultText}, false};
     auto v = take();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AppContext.h"
-#include "Database.h"
-#include "ScriptedPrompts.h"
-#include "TestDatabase.h"
+#include "core/AppContext.h"
+#include "data/Database.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestDatabase.h"
 
 #include <QTemporaryDir>
 

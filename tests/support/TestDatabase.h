@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Database.h"
-#include "DatabaseSettings.h"
+#include "data/Database.h"
+#include "data/DatabaseSettings.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
 #include "DataGenerator.h"
-#include "Database.h"
-#include "Keys.h"
-#include "TestDatabase.h"
+#include "data/Database.h"
+#include "data/Keys.h"
+#include "support/TestDatabase.h"
 
 #include <QSqlRecord>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "FieldBinder.h"
-#include "RecordSet.h"
+#include "ui/FieldBinder.h"
+#include "data/RecordSet.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "RecordWindow.h"
-#include "AppContext.h"
-#include "RecordSet.h"
-#include "ScriptedPrompts.h"
-#include "WindowPlacement.h"
+#include "ui/RecordWindow.h"
+#include "core/AppContext.h"
+#include "data/RecordSet.h"
+#include "support/ScriptedPrompts.h"
+#include "ui/WindowPlacement.h"
 
 #include <QAction>
 #include <QMdiArea>

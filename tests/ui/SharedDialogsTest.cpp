@@ -1,7 +1,7 @@
-#include "AboutWindow.h"
-#include "NewPasswordDialog.h"
-#include "ScriptedPrompts.h"
-#include "WaitWindow.h"
+#include "support/ScriptedPrompts.h"
+#include "ui/AboutWindow.h"
+#include "ui/NewPasswordDialog.h"
+#include "ui/WaitWindow.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "BatchWriter.h"
 
-#include "Database.h"
+#include "data/Database.h"
 
 namespace quelvo::datagen {
 

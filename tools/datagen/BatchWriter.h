@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Result.h"
 #include "RowBatch.h"
+#include "core/Result.h"
 
 #include <QList>
 #include <QPair>

@@ -1,9 +1,9 @@
 #include "DataGenerator.h"
 
-#include "Database.h"
 #include "Documents.h"
-#include "Keys.h"
 #include "PhotoMaker.h"
+#include "data/Database.h"
+#include "data/Keys.h"
 
 #include <QFile>
 #include <QSet>

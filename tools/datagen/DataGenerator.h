@@ -6,7 +6,7 @@
 #include "Places.h"
 #include "PracticeCatalog.h"
 #include "Random.h"
-#include "Result.h"
+#include "core/Result.h"
 
 #include <QDate>
 #include <QElapsedTimer>

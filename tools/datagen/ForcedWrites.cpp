@@ -1,6 +1,6 @@
 #include "ForcedWrites.h"
 
-#include "Database.h"
+#include "data/Database.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DatabaseSettings.h"
-#include "Result.h"
+#include "core/Result.h"
+#include "data/DatabaseSettings.h"
 
 namespace quelvo::datagen {
 

@@ -1,6 +1,6 @@
 #include "RowBatch.h"
 
-#include "Database.h"
+#include "data/Database.h"
 
 #include <QSqlError>
 

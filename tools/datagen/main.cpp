@@ -8,11 +8,11 @@
 // QUELVO_SYSDBA_PASSWORD (never from the command line).
 
 #include "DataGenerator.h"
-#include "Database.h"
 #include "ForcedWrites.h"
-#include "NameIndexLists.h"
-#include "ReferenceData.h"
-#include "SchemaCreator.h"
+#include "data/Database.h"
+#include "data/NameIndexLists.h"
+#include "data/SchemaCreator.h"
+#include "reference/ReferenceData.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -10,7 +10,7 @@
 
 #include "CidShortener.h"
 #include "DelimitedReader.h"
-#include "TextCheck.h"
+#include "core/TextCheck.h"
 
 #include <QCollator>
 #include <QCommandLineParser>

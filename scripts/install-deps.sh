@@ -12,7 +12,7 @@ PACKAGES=(
     fonts-liberation fonts-liberation2 fonts-dejavu-core
     libhunspell-dev hunspell-pt-br
     libxlsxwriter-dev libcurl4-openssl-dev libsodium-dev
-    xvfb xauth poppler-utils libbenchmark-dev
+    xvfb xauth poppler-utils libbenchmark-dev clang-format
 )
 
 missing=()

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "HomePaths.h"
-#include "InstallationSettings.h"
-#include "Session.h"
+#include "core/HomePaths.h"
+#include "core/InstallationSettings.h"
+#include "core/Rights.h"
+#include "core/Session.h"
 
 #include <QDateTime>
 
@@ -25,6 +26,10 @@ public:
     Session session;
     Prompts* prompts = nullptr;
     Database* database = nullptr;
+    // The rights of the logged-in user; set by the access control at log-in. Without it
+    // (tools, tests of a single module) every command is allowed.
+    const Rights* rights = nullptr;
+    bool allows(const QString& command) const { return rights == nullptr || rights->allows(command); }
 
     std::function<QDateTime()> clock;
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }

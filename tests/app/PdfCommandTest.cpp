@@ -33,6 +33,7 @@ private:
 private Q_SLOTS:
     void init()
     {
+        m_fixture.reset(); // its connection name is taken again by the new fixture
         m_fixture = std::make_unique<AppFixture>();
         QVERIFY(m_fixture->isValid());
         DatabaseSettings settings;
@@ -115,12 +116,18 @@ private Q_SLOTS:
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(5) == "%PDF-");
         pdf.close();
+        // Kept with the run's artifacts for a look at the page.
+        const QDir artifacts(qEnvironmentVariable("QUELVO_TEST_ARTIFACTS", QDir::tempPath()));
+        artifacts.mkpath(QStringLiteral("."));
+        QFile::remove(artifacts.filePath(QStringLiteral("anamnese.pdf")));
+        QFile::copy(outFile(), artifacts.filePath(QStringLiteral("anamnese.pdf")));
 
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {outFile(), QStringLiteral("-")});
         QVERIFY(text.waitForFinished(30000));
         const QString content = QString::fromUtf8(text.readAllStandardOutput());
-        QVERIFY2(content.contains(QStringLiteral("A N A M N E S E")), qPrintable(content));
+        // pdftotext joins the spaced letters of the title.
+        QVERIFY2(QString(content).remove(QLatin1Char(' ')).contains(QStringLiteral("ANAMNESE")), qPrintable(content));
         QVERIFY(content.contains(QStringLiteral("Clínica São João")));
         QVERIFY(content.contains(QStringLiteral("Doenças Atuais")));
     }

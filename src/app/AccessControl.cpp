@@ -208,6 +208,24 @@ bool AccessControl::logIn()
     return false;
 }
 
+Status AccessControl::logInAs(const QString& login, const QString& password)
+{
+    auto user = authenticate(login, password.toUpper());
+    if (!user)
+        return user.error();
+    if (user.value().passwordExpired)
+        return makeError(
+            QStringLiteral("A senha de \"%1\" precisa ser trocada: entre no programa uma vez para trocá-la.")
+                .arg(user.value().login));
+    m_user = user.value();
+    if (const Status st = loadRights(); !st) {
+        m_user.reset();
+        return st;
+    }
+    m_context.session.lblUser = m_user->login;
+    return {};
+}
+
 void AccessControl::logOff()
 {
     if (!m_user)

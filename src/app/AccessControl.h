@@ -63,6 +63,10 @@ public:
     // the login, the open session is recorded and loggedIn() is emitted. False when the
     // user gave up or failed three times: the program must end.
     bool logIn();
+    // A log-in without windows, for batch work from the command line: the password (upper
+    // case, as the log-in window types it) is checked and the rights loaded; no open session
+    // is recorded. A user whose password must be changed is refused.
+    Status logInAs(const QString& login, const QString& password);
     // Ends the open session (its UCTABUSERSLOGGED row is removed).
     void logOff();
     // "Mudar Usuário": log off, then log in again.

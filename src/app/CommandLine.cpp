@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/PdfCommand.h"
+#include "app/ProgramDocuments.h"
 #include "app/Startup.h"
 #include "core/AppContext.h"
 #include "core/BrazilianLocale.h"
@@ -18,6 +20,14 @@
 namespace quelvo {
 
 namespace {
+
+bool hasArgument(int argc, char* argv[], const char* name)
+{
+    for (int i = 1; i < argc; ++i)
+        if (!std::strcmp(argv[i], name))
+            return true;
+    return false;
+}
 
 bool wantsConsoleOnly(int argc, char* argv[])
 {
@@ -48,6 +58,10 @@ int createDatabase(const QString& target, const AppContext& context)
 
 int CommandLine::run(int argc, char* argv[])
 {
+    // A PDF is drawn without windows: with no display the offscreen platform serves.
+    if (hasArgument(argc, argv, "--pdf") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app;
     if (wantsConsoleOnly(argc, argv))
         app = std::make_unique<QCoreApplication>(argc, argv);
@@ -71,6 +85,27 @@ int CommandLine::run(int argc, char* argv[])
         QStringLiteral("startup-probe"),
         QStringLiteral("Mede a partida: prepara a janela principal, escreve os milissegundos desde o início do "
                        "processo e termina antes do log-in."));
+    const QCommandLineOption pdfOption(
+        QStringLiteral("pdf"), QStringLiteral("Grava um documento em PDF e termina (\"list\" mostra os nomes)."),
+        QStringLiteral("documento"));
+    const QCommandLineOption keyOption(QStringLiteral("key"), QStringLiteral("Chave do registro do documento."),
+                                       QStringLiteral("chave"));
+    const QCommandLineOption firmaOption(QStringLiteral("firma"), QStringLiteral("Código da empresa."),
+                                         QStringLiteral("FIRMAID"));
+    const QCommandLineOption inicioOption(QStringLiteral("inicio"), QStringLiteral("Início do período."),
+                                          QStringLiteral("dd/mm/aaaa"));
+    const QCommandLineOption fimOption(QStringLiteral("fim"), QStringLiteral("Fim do período."),
+                                       QStringLiteral("dd/mm/aaaa"));
+    const QCommandLineOption setorOption(QStringLiteral("setor"), QStringLiteral("Código do setor."),
+                                         QStringLiteral("SETORID"));
+    const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Arquivo PDF a gravar."),
+                                       QStringLiteral("arquivo"));
+    const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("Usuário do programa."),
+                                        QStringLiteral("login"));
+    const QCommandLineOption passwordOption(QStringLiteral("password"), QStringLiteral("Senha do usuário."),
+                                            QStringLiteral("senha"));
+    parser.addOptions({pdfOption, keyOption, firmaOption, inicioOption, fimOption, setorOption, outOption, userOption,
+                       passwordOption});
     parser.addOption(homeOption);
     parser.addOption(createOption);
     parser.addOption(probeOption);
@@ -79,6 +114,13 @@ int CommandLine::run(int argc, char* argv[])
     AppContext context{HomePaths(parser.value(homeOption))};
     if (parser.isSet(createOption))
         return createDatabase(parser.value(createOption), context);
+    if (parser.isSet(pdfOption)) {
+        const PdfCommand::Options options{
+            parser.value(pdfOption),    parser.value(keyOption),  parser.value(firmaOption),
+            parser.value(inicioOption), parser.value(fimOption),  parser.value(setorOption),
+            parser.value(outOption),    parser.value(userOption), parser.value(passwordOption)};
+        return PdfCommand::run(context, ProgramDocuments::catalogue(), options);
+    }
     return Startup::run(context, parser.isSet(probeOption));
 }
 

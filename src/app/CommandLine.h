@@ -10,6 +10,11 @@ namespace quelvo {
 //   quelvo --version                          print the version
 //   quelvo --create-database <path> [--home <dir>]
 //                                             create a new database and exit
+//   quelvo --pdf <documento> [--key <chave> | --firma <FIRMAID> --inicio <dd/mm/aaaa>
+//          --fim <dd/mm/aaaa> [--setor <SETORID>]] --out <arquivo.pdf> --user <login>
+//          --password <senha> [--home <dir>]
+//                                             render one document to a PDF file and exit
+//                                             (`--pdf list` prints the names)
 class CommandLine
 {
 public:

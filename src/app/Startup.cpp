@@ -3,6 +3,7 @@
 #include "app/AccessControl.h"
 #include "app/ChildWindows.h"
 #include "app/MainWindow.h"
+#include "app/UnattendedPrompts.h"
 #include "app/WidgetShellDialogs.h"
 #include "core/AppContext.h"
 #include "data/Database.h"
@@ -54,31 +55,6 @@ qint64 millisecondsSinceProcessStart()
     }
     return g_sinceLoad.elapsed();
 }
-
-// The boxes of a start-up probe: nobody is there to answer, so every box is written to the
-// error output and left as if closed with Esc.
-class UnattendedPrompts : public Prompts
-{
-public:
-    int ask(const MessageRequest& request) override
-    {
-        QTextStream(stderr) << request.title << ": " << request.text << Qt::endl;
-        return -1;
-    }
-    std::optional<QString> inputText(const QString& title, const QString& prompt, const QString&) override
-    {
-        QTextStream(stderr) << title << ": " << prompt << Qt::endl;
-        return std::nullopt;
-    }
-    std::optional<QString> password(const PasswordRequest& request) override
-    {
-        QTextStream(stderr) << request.caption << ": " << request.prompt << Qt::endl;
-        return std::nullopt;
-    }
-    std::optional<QColor> colour(const QColor&) override { return std::nullopt; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-};
 
 } // namespace
 

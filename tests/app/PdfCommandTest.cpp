@@ -1,0 +1,145 @@
+#include "AppTestSupport.h"
+
+#include "app/PdfCommand.h"
+#include "app/ProgramDocuments.h"
+#include "data/DatabaseSettings.h"
+
+#include <QFile>
+#include <QProcess>
+
+using namespace quelvo;
+using namespace quelvo::test;
+
+// Batch printing from the command line: the document is drawn into the PDF only for a user
+// who exists, gives the right password and holds the document's right; every refusal leaves
+// no file behind.
+class PdfCommandTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<AppFixture> m_fixture;
+    DocumentCatalogue m_catalogue = ProgramDocuments::catalogue();
+
+    QString outFile() const { return m_fixture->home.filePath(QStringLiteral("saida.pdf")); }
+
+    int run(PdfCommand::Options options)
+    {
+        if (options.out.isNull())
+            options.out = outFile();
+        AppContext context(HomePaths(m_fixture->home.path()));
+        return PdfCommand::run(context, m_catalogue, options);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fixture.reset(); // its connection name is taken again by the new fixture
+        m_fixture = std::make_unique<AppFixture>();
+        QVERIFY(m_fixture->isValid());
+        DatabaseSettings settings;
+        settings.caminho = m_fixture->testDb.path();
+        settings.usuario = QStringLiteral("SYSDBA");
+        settings.password = QStringLiteral("masterkey");
+        QVERIFY(settings.write(m_fixture->context.paths.iniFile()).ok());
+
+        AccessControl access(m_fixture->context, m_fixture->dialogs);
+        QVERIFY(m_fixture->logInAsAdmin(access, QStringLiteral("ADMIN1")));
+        UserAccount clerk;
+        clerk.name = QStringLiteral("Recepção");
+        clerk.login = QStringLiteral("RECEPCAO");
+        auto saved = access.saveAccount(clerk, QStringLiteral("SENHA1"));
+        QVERIFY(saved.ok());
+        QVERIFY(access.setRights(saved.value(), {QStringLiteral("actCliente")}).ok());
+        QVERIFY(m_fixture->db
+                    ->exec(QStringLiteral("INSERT INTO COORDENADOR (COORDENADORID, NOME, FIRMA) VALUES (1, ?, ?)"),
+                           {QStringLiteral("Dra. Ana"), QStringLiteral("Clínica São João")})
+                    .ok());
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("unknown document") << "atestado"
+                                          << "admin"
+                                          << "ADMIN1" << QString() << int(PdfCommand::kUsage);
+        QTest::newRow("no output file") << "anamnese"
+                                        << "admin"
+                                        << "ADMIN1"
+                                        << "" << int(PdfCommand::kUsage);
+        QTest::newRow("no password") << "anamnese"
+                                     << "admin"
+                                     << "" << QString() << int(PdfCommand::kUsage);
+        QTest::newRow("wrong password") << "anamnese"
+                                        << "admin"
+                                        << "ERRADA" << QString() << int(PdfCommand::kFailed);
+        QTest::newRow("unknown user") << "anamnese"
+                                      << "fulano"
+                                      << "ADMIN1" << QString() << int(PdfCommand::kFailed);
+        QTest::newRow("no right to the document") << "anamnese"
+                                                  << "recepcao"
+                                                  << "senha1" << QString() << int(PdfCommand::kFailed);
+    }
+    void refusals()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, out);
+        QFETCH(int, exitCode);
+        qunsetenv("QUELVO_USER");
+        qunsetenv("QUELVO_PASSWORD");
+        PdfCommand::Options options;
+        options.document = document;
+        options.user = user;
+        options.password = password;
+        options.out = out;
+        QCOMPARE(run(options), exitCode);
+        QVERIFY(!QFile::exists(outFile()));
+    }
+
+    // The blank form is written as a real PDF with the practice's name and the title, and
+    // the password may come from the environment (typed in lower case, as the log-in takes it).
+    void writesTheBlankForm()
+    {
+        qputenv("QUELVO_USER", "admin");
+        qputenv("QUELVO_PASSWORD", "admin1");
+        PdfCommand::Options options;
+        options.document = QStringLiteral("anamnese");
+        QCOMPARE(run(options), 0);
+        qunsetenv("QUELVO_USER");
+        qunsetenv("QUELVO_PASSWORD");
+        QFile pdf(outFile());
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        pdf.close();
+        // Kept with the run's artifacts for a look at the page.
+        const QDir artifacts(qEnvironmentVariable("QUELVO_TEST_ARTIFACTS", QDir::tempPath()));
+        artifacts.mkpath(QStringLiteral("."));
+        QFile::remove(artifacts.filePath(QStringLiteral("anamnese.pdf")));
+        QFile::copy(outFile(), artifacts.filePath(QStringLiteral("anamnese.pdf")));
+
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {outFile(), QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString content = QString::fromUtf8(text.readAllStandardOutput());
+        // pdftotext joins the spaced letters of the title.
+        QVERIFY2(QString(content).remove(QLatin1Char(' ')).contains(QStringLiteral("ANAMNESE")), qPrintable(content));
+        QVERIFY(content.contains(QStringLiteral("Clínica São João")));
+        QVERIFY(content.contains(QStringLiteral("Doenças Atuais")));
+    }
+
+    void listsTheDocuments()
+    {
+        PdfCommand::Options options;
+        options.document = QStringLiteral("list");
+        QCOMPARE(run(options), 0);
+        QVERIFY(m_catalogue.names().contains(QStringLiteral("anamnese")));
+    }
+};
+
+QUELVO_APP_TEST_MAIN(PdfCommandTest)
+#include "PdfCommandTest.moc"

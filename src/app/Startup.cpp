@@ -123,9 +123,10 @@ int Startup::run(AppContext& context, bool startupProbe)
     // A new workstation has no files yet: they are written from the database now, so its
     // lists are full from the first start. A table that cannot be written is told and its
     // list stays empty until a refresh; the program goes on.
-    if (const Status st = tables.createMissingFiles(); !st)
-        prompts.ask(LocalTables::errorBox(st.error()));
+    const Status filesWritten = tables.createMissingFiles();
     closeSplash();
+    if (!filesWritten)
+        prompts.ask(LocalTables::errorBox(filesWritten.error()));
 
     WidgetShellDialogs dialogs(prompts);
     AccessControl access(context, dialogs);

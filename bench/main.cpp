@@ -385,14 +385,14 @@ Status writeLocalTables(const QString& home, Database& db)
         return makeError(QStringLiteral("cannot create %1").arg(home));
     LocalTables tables(context);
     tables.setTableModuleOpen(true);
-    using Refresh = Status (LocalTables::*)();
+    using Refresh = LocalTables::Outcome (LocalTables::*)();
     for (Refresh refresh :
          {&LocalTables::refreshStates, &LocalTables::refreshIssuers, &LocalTables::refreshCompanies,
           &LocalTables::refreshRisksAndAgents, &LocalTables::refreshOccupations, &LocalTables::refreshDiseaseCodes,
           &LocalTables::refreshExams, &LocalTables::refreshMedications, &LocalTables::refreshActivityCodes,
           &LocalTables::refreshScreens})
-        if (Status st = (tables.*refresh)(); !st)
-            return st;
+        if (const LocalTables::Outcome done = (tables.*refresh)(); !done)
+            return done.error();
     for (const LocalFile& f : localFiles())
         if (!QFileInfo::exists(tables.filePath(f.fileName)))
             return makeError(QStringLiteral("%1 was not written").arg(f.fileName));
@@ -481,6 +481,25 @@ int localTables(const QString& path)
                QStringLiteral("bare: one SELECT per table (15)"), bareAll);
     out(QStringLiteral("  -- as at start-up, the CID-10 not read yet"));
     comparison(QStringLiteral("Quelvo: LocalTables, from the files"), withoutCid,
+               QStringLiteral("bare: one SELECT per table but CID10 (14)"), bareWithoutCid);
+
+    // The first start of a workstation: no file yet, each written from the database.
+    Measurement firstStart;
+    for (int i = 0; i < 5; ++i) {
+        QTemporaryDir fresh;
+        AppContext freshContext{HomePaths(fresh.path())};
+        freshContext.database = &db;
+        Status written;
+        firstStart.add(Measurement::time([&] {
+            LocalTables tables(freshContext);
+            written = tables.createMissingFiles();
+        }));
+        if (!written)
+            return fail(written.error().text());
+    }
+    out(QStringLiteral(
+        "  -- first start of a workstation: the 14 files written from the database (CID-10 on first use)"));
+    comparison(QStringLiteral("Quelvo: LocalTables + createMissingFiles, empty Tabelas/"), firstStart,
                QStringLiteral("bare: one SELECT per table but CID10 (14)"), bareWithoutCid);
     return 0;
 }

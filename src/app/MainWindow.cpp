@@ -289,7 +289,7 @@ void MainWindow::installHandlers()
 
     if (m_tables) {
         LocalTables* t = m_tables;
-        const QList<std::pair<QString, Status (LocalTables::*)()>> refreshes{
+        const QList<std::pair<QString, LocalTables::Outcome (LocalTables::*)()>> refreshes{
             {QStringLiteral("ActTabFirmas"), &LocalTables::refreshCompanies},
             {QStringLiteral("actRiscoAgente"), &LocalTables::refreshRisksAndAgents},
             {QStringLiteral("actExamesLab"), &LocalTables::refreshExams},
@@ -301,9 +301,14 @@ void MainWindow::installHandlers()
             {QStringLiteral("actCnae"), &LocalTables::refreshActivityCodes},
             {QStringLiteral("ActAtualizaNatural"), &LocalTables::refreshStates},
         };
-        // The refreshes show their own messages, errors included.
+        // A refresh returns what to tell the user, success or failure; it is shown here, once.
+        Prompts* prompts = m_context.prompts;
         for (const auto& [name, member] : refreshes)
-            setHandler(name, [t, member] { (void)(t->*member)(); });
+            setHandler(name, [t, member, prompts] {
+                const MessageRequest box = LocalTables::outcomeBox((t->*member)());
+                if (prompts && !box.text.isEmpty())
+                    prompts->ask(box);
+            });
     }
 }
 
@@ -484,17 +489,18 @@ void MainWindow::applyScreenColours()
 void MainWindow::chooseBackgroundColour()
 {
     Prompts* prompts = m_context.prompts;
-    if (!prompts)
+    if (!prompts || !m_context.allows(ScreenTable::kCustomiseRight))
         return;
     const QColor current = backgroundColour().isValid() ? backgroundColour() : m_mdi->background().color();
     const std::optional<QColor> chosen = prompts->colour(current);
     if (!chosen || !m_tables)
         return;
     ScreenTable& screens = m_tables->screenTable();
-    // Both show their own errors.
-    if (!screens.setColour(ScreenTable::kMainBackgroundId, *chosen))
-        return;
-    (void)screens.publish();
+    Status st = screens.setColour(ScreenTable::kMainBackgroundId, *chosen);
+    if (st)
+        st = screens.publish();
+    if (!st)
+        prompts->ask(LocalTables::errorBox(st.error()));
     applyScreenColours();
 }
 
@@ -715,12 +721,16 @@ void MainWindow::changeDeletePassword()
         return;
     }
     ScreenTable& screens = m_tables->screenTable();
-    if (!screens.setDeletePasswordHash(hash))
+    if (const Status st = screens.setDeletePasswordHash(hash); !st) {
+        prompts.ask(LocalTables::errorBox(st.error()));
         return;
+    }
     s.lblSenha = hash;
     updatePasswordStates();
-    if (!screens.publish())
+    if (const Status st = screens.publish(); !st) {
+        prompts.ask(LocalTables::errorBox(st.error()));
         return;
+    }
     prompts.information(QStringLiteral("Senha de exclusão definida."));
 }
 
@@ -756,7 +766,8 @@ void MainWindow::resetColours()
 {
     resetMenuLayout();
     if (m_tables)
-        (void)m_tables->screenTable().resetColours();
+        if (const Status st = m_tables->screenTable().resetColours(); !st && m_context.prompts)
+            m_context.prompts->ask(LocalTables::errorBox(st.error()));
     reposition();
     applyScreenColours();
     // The clock's colour of this run goes too.

@@ -13,6 +13,7 @@
 #include "printing/WidgetPrintDialogs.h"
 #include "reference/LocalTables.h"
 #include "reference/ReferenceData.h"
+#include "reference/ScreenTable.h"
 #include "ui/AboutWindow.h"
 #include "ui/WidgetPrompts.h"
 
@@ -95,7 +96,13 @@ int Startup::run(AppContext& context, bool startupProbe)
     if (!context.paths.ensureFolders())
         return stop(QStringLiteral("Não foi possível criar a pasta %1.").arg(context.paths.home()));
     LocalTables tables(context);
+    // A new workstation has no files yet: they are written from the database now, so its
+    // lists are full from the first start. A table that cannot be written is told and its
+    // list stays empty until a refresh; the program goes on.
+    const Status filesWritten = tables.createMissingFiles();
     closeSplash();
+    if (!filesWritten)
+        prompts.ask(LocalTables::errorBox(filesWritten.error()));
 
     WidgetShellDialogs dialogs(prompts);
     AccessControl access(context, dialogs);
@@ -104,6 +111,7 @@ int Startup::run(AppContext& context, bool startupProbe)
 
     WidgetPrintDialogs printDialogs;
     PrintService printing(prompts, printDialogs);
+    printing.setScreenTexts(&tables.screenTable());
 
     MainWindow window(context, access, dialogs, &tables);
     window.setPrintService(&printing);

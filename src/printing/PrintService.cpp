@@ -4,6 +4,7 @@
 #include "printing/PainterCanvas.h"
 #include "printing/PrintDialogs.h"
 #include "printing/PrintDocument.h"
+#include "printing/ScreenTextMap.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,12 @@ QPrinter& PrintService::printer()
         m_printer->setPageOrientation(QPageLayout::Portrait);
     }
     return *m_printer;
+}
+
+const ScreenTexts& PrintService::screenTexts() const
+{
+    static const ScreenTextMap kNothingCustomised;
+    return m_screen ? *m_screen : kNothingCustomised;
 }
 
 Status PrintService::busy() const

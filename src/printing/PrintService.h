@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "printing/PrintSettings.h"
 
 #include <QString>
 
@@ -14,6 +15,7 @@ class Prompts;
 class PrintCanvas;
 class PrintDialogs;
 class PrintDocument;
+class ScreenTexts;
 
 // Where a printing goes.
 enum class PrintTarget { Printer, Preview, Pdf };
@@ -49,6 +51,13 @@ public:
 
     bool isPrinting() const { return m_running; }
 
+    // The screen table documents read their print adjustments from; the program gives the
+    // workstation's own at start-up. Without one every adjustment takes its default.
+    void setScreenTexts(const ScreenTexts* screen) { m_screen = screen; }
+    const ScreenTexts& screenTexts() const;
+    // The print adjustments of the documents of this run.
+    PrintSettings settings() const { return PrintSettings(screenTexts()); }
+
     // The printer kept for the whole run, so the choice made in the dialog is remembered.
     QPrinter& printer();
 
@@ -63,6 +72,7 @@ private:
     Prompts& m_prompts;
     PrintDialogs& m_dialogs;
     std::unique_ptr<QPrinter> m_printer;
+    const ScreenTexts* m_screen = nullptr;
     bool m_running = false;
     int m_pdfDpi = 600;
 };

@@ -202,6 +202,8 @@ LocalTables::LocalTables(AppContext& context, QObject* parent) : QObject(parent)
     linkDetail(m_sets.value(key(QStringLiteral("cdsSetores"))), sectorRisks, QStringLiteral("SETORID"));
     linkDetail(m_sets.value(key(QStringLiteral("cdsFuncoes"))), functionRisks, QStringLiteral("FUNCAOID"));
 
+    // A set that cannot be opened stays closed and its window shows an empty list, as with
+    // a missing file; the program starts all the same.
     for (const Table& t : tables())
         if (t.setName != kDiseaseCodes)
             (void)load(t);
@@ -211,7 +213,9 @@ LocalTables::LocalTables(AppContext& context, QObject* parent) : QObject(parent)
 
 LocalTables::~LocalTables()
 {
-    // A set edited locally writes itself back to its file when it closes.
+    // A set edited locally writes itself back to its file when it closes. The program is
+    // ending and nobody is left to tell: a row that cannot be posted or a file that cannot
+    // be written keeps the file as it was, which the next refresh rewrites anyway.
     for (const Table& t : tables()) {
         RecordSet* s = m_sets.value(key(t.setName));
         if (s && s->isActive() && s->hasChanges()) {
@@ -279,7 +283,14 @@ void LocalTables::ensureDiseaseCodes()
     if (m_diseaseCodesRead)
         return;
     m_diseaseCodesRead = true;
-    (void)load(*tableBySet(kDiseaseCodes));
+    const Table& t = *tableBySet(kDiseaseCodes);
+    // By far the largest table: its missing file is written on first use, not at start-up.
+    // This is a read where no error can be returned: a file that cannot be written leaves
+    // the set with the database's rows, a table that cannot be read leaves it closed, shown
+    // as an empty list like a missing file.
+    if (!QFileInfo::exists(filePath(t.fileName)) && m_context.database && m_context.database->isOpen())
+        (void)writeSnapshot(t.fileName);
+    (void)load(t);
 }
 
 Status LocalTables::load(const Table& table)
@@ -360,20 +371,33 @@ void LocalTables::copyRows(const RecordSet& source, RecordSet& target)
     target.setOrder(target.order()); // shows the rows and puts the cursor on the first
 }
 
-Status LocalTables::writeFile(const RecordSet& source, const QString& fileName, bool* fileFailed)
+Status LocalTables::writeFile(const RecordSet& source, const QString& fileName)
 {
-    if (fileFailed)
-        *fileFailed = false;
     RecordSet copy;
     copyRows(source, copy);
-    Status st;
     if (!QDir().mkpath(tablesDir()))
-        st = makeError(QStringLiteral("Não foi possível criar a pasta %1.").arg(tablesDir()));
-    else
-        st = copy.saveToFile(filePath(fileName));
-    if (!st && fileFailed)
-        *fileFailed = true;
-    return st;
+        return makeError(kTableNotCreated, QStringLiteral("Não foi possível criar a pasta %1.").arg(tablesDir()),
+                         kFileNotWritten);
+    const Status st = copy.saveToFile(filePath(fileName));
+    if (!st)
+        return makeError(kTableNotCreated, st.error().text(), kFileNotWritten);
+    return {};
+}
+
+Status LocalTables::createMissingFiles()
+{
+    Status first;
+    for (const Table& t : tables()) {
+        // The disease codes write theirs when first used.
+        if (QFileInfo::exists(filePath(t.fileName)) || (t.setName == kDiseaseCodes && !m_diseaseCodesRead))
+            continue;
+        Status st = writeSnapshot(t.fileName);
+        if (st)
+            st = reopen(t.setName);
+        if (!st && first)
+            first = st;
+    }
+    return first;
 }
 
 Status LocalTables::reopen(const QString& setName)
@@ -442,10 +466,8 @@ void LocalTables::rebuildLookups()
 // ---------------------------------------------------------------------------------------
 // Snapshots and refreshes
 
-Status LocalTables::writeSnapshot(const QString& fileName, bool* fileFailed)
+Status LocalTables::writeSnapshot(const QString& fileName)
 {
-    if (fileFailed)
-        *fileFailed = false;
     const Table* t = tableByFile(fileName);
     if (!t)
         return makeError(QStringLiteral("Tabela local desconhecida: %1.").arg(fileName));
@@ -460,7 +482,7 @@ Status LocalTables::writeSnapshot(const QString& fileName, bool* fileFailed)
     const Status st = source.open();
     if (!st)
         return st;
-    return writeFile(source, t->fileName, fileFailed);
+    return writeFile(source, t->fileName);
 }
 
 Status LocalTables::runTableModuleMaintenance()
@@ -474,95 +496,93 @@ Status LocalTables::runTableModuleMaintenance()
     // The function risk map file is written when it is missing; a folder that cannot be
     // written is reported by the refresh that needs it.
     if (!QFileInfo::exists(filePath(kMFuncRisco))) {
-        bool fileFailed = false;
-        st = writeSnapshot(kMFuncRisco, &fileFailed);
-        if (!st && !fileFailed)
-            return st;
+        st = writeSnapshot(kMFuncRisco);
         if (st)
-            (void)load(*tableByFile(kMFuncRisco));
+            return reopen(QStringLiteral("cdsMFuncRisco"));
+        if (st.error().code != kFileNotWritten)
+            return st;
     }
     return {};
 }
 
-Status LocalTables::runRefresh(const QStringList& files, const QStringList& setsToReopen, Message message, When when)
+MessageRequest LocalTables::errorBox(const Error& error)
 {
-    Prompts* prompts = m_context.prompts;
+    if (error.code == kFileNotWritten)
+        return {MessageRequest::Kind::Warning, kApplicationTitle, kTableNotCreated, {QStringLiteral("OK")}, 0};
+    return {MessageRequest::Kind::Error, QStringLiteral("Erro"), error.text(), {QStringLiteral("OK")}, 0};
+}
+
+MessageRequest LocalTables::outcomeBox(const Outcome& outcome)
+{
+    return outcome ? outcome.value() : errorBox(outcome.error());
+}
+
+LocalTables::Outcome LocalTables::runRefresh(const QStringList& files, const QStringList& setsToReopen, Message message,
+                                             When when)
+{
     const bool created = !m_tableModuleOpen;
     if (created) {
         const Status st = runTableModuleMaintenance();
-        if (!st) {
-            if (prompts)
-                prompts->error(st.error().text());
-            return st;
-        }
+        if (!st)
+            return st.error();
     }
     QStringList written;
     Status result;
-    bool fileFailed = false;
     for (const QString& file : files) {
-        result = writeSnapshot(file, &fileFailed);
+        result = writeSnapshot(file);
         if (!result)
             break;
         written << file;
     }
+    // The files written are read back even when a later one failed.
     for (const QString& setName : setsToReopen) {
         const Table* t = tableBySet(setName);
-        if (t && written.contains(t->fileName))
-            (void)reopen(setName);
-    }
-    if (!result) {
-        if (prompts) {
-            if (fileFailed)
-                prompts->ask(
-                    {MessageRequest::Kind::Warning, kApplicationTitle, kTableNotCreated, {QStringLiteral("OK")}, 0});
-            else
-                prompts->error(result.error().text());
+        if (t && written.contains(t->fileName)) {
+            const Status st = reopen(setName);
+            if (!st && result)
+                result = st;
         }
-        return result;
     }
+    if (!result)
+        return result.error();
     if (when == When::Always || created)
-        showMessage(message);
-    return {};
+        return messageBox(message);
+    return MessageRequest{};
 }
 
-void LocalTables::showMessage(Message message)
+MessageRequest LocalTables::messageBox(Message message)
 {
-    Prompts* prompts = m_context.prompts;
-    if (!prompts)
-        return;
+    const QStringList ok{QStringLiteral("OK")};
     switch (message) {
     case Message::None:
         break;
     case Message::StatesConfirmation:
-        prompts->ask({MessageRequest::Kind::Confirmation,
-                      Prompts::kConfirmTitle,
-                      QStringLiteral("Tabela atualizada com sucesso."),
-                      {QStringLiteral("OK")},
-                      0});
-        break;
+        return {MessageRequest::Kind::Confirmation, Prompts::kConfirmTitle,
+                QStringLiteral("Tabela atualizada com sucesso."), ok, 0};
     case Message::Issuers:
-        prompts->information(QStringLiteral("Tabela de EMISSORES foi atualizada."));
-        break;
+        return {MessageRequest::Kind::Information, Prompts::kInfoTitle,
+                QStringLiteral("Tabela de EMISSORES foi atualizada."), ok, 0};
     case Message::TablesUpdated:
-        prompts->information(QStringLiteral("Tabelas atualizadas com sucesso."));
-        break;
+        return {MessageRequest::Kind::Information, Prompts::kInfoTitle,
+                QStringLiteral("Tabelas atualizadas com sucesso."), ok, 0};
     case Message::Medications:
-        prompts->information(QStringLiteral("A Tabela de Medicamentos foi atualizada."));
-        break;
+        return {MessageRequest::Kind::Information, Prompts::kInfoTitle,
+                QStringLiteral("A Tabela de Medicamentos foi atualizada."), ok, 0};
     }
+    return {};
 }
 
-Status LocalTables::refreshStates()
+LocalTables::Outcome LocalTables::refreshStates()
 {
     return runRefresh({kNatural}, {QStringLiteral("cdsNatural")}, Message::StatesConfirmation, When::Always);
 }
 
-Status LocalTables::refreshIssuers()
+LocalTables::Outcome LocalTables::refreshIssuers()
 {
     return runRefresh({kEmissorCP}, {QStringLiteral("cdsEmissorCP")}, Message::Issuers, When::Always);
 }
 
-Status LocalTables::refreshCompanies()
+LocalTables::Outcome LocalTables::refreshCompanies()
 {
     return runRefresh({kFirmas, kSetores, kFuncoes, kMRiscos, kMFuncRisco},
                       {QStringLiteral("cdsFirmas"), QStringLiteral("cdsSetores"), QStringLiteral("cdsFuncoes"),
@@ -570,39 +590,39 @@ Status LocalTables::refreshCompanies()
                       Message::None, When::Always);
 }
 
-Status LocalTables::refreshRisksAndAgents()
+LocalTables::Outcome LocalTables::refreshRisksAndAgents()
 {
     return runRefresh({kRisco, kAgente}, {QStringLiteral("cdsRisco"), QStringLiteral("cdsAgente")},
                       Message::TablesUpdated, When::ModuleCreated);
 }
 
-Status LocalTables::refreshOccupations()
+LocalTables::Outcome LocalTables::refreshOccupations()
 {
     return runRefresh({kCBO}, {QStringLiteral("cdsCBO")}, Message::TablesUpdated, When::ModuleCreated);
 }
 
-Status LocalTables::refreshDiseaseCodes()
+LocalTables::Outcome LocalTables::refreshDiseaseCodes()
 {
     return runRefresh({kCID10}, {kDiseaseCodes}, Message::TablesUpdated, When::ModuleCreated);
 }
 
-Status LocalTables::refreshExams()
+LocalTables::Outcome LocalTables::refreshExams()
 {
     return runRefresh({kExames}, {QStringLiteral("cdsExLab")}, Message::TablesUpdated, When::ModuleCreated);
 }
 
-Status LocalTables::refreshMedications()
+LocalTables::Outcome LocalTables::refreshMedications()
 {
     return runRefresh({kMedicamentos}, {QStringLiteral("cdsMedicamentos")}, Message::Medications, When::ModuleCreated);
 }
 
-Status LocalTables::refreshActivityCodes()
+LocalTables::Outcome LocalTables::refreshActivityCodes()
 {
     // The open list keeps its rows; the new file is read at the next start.
     return runRefresh({kCnae}, {}, Message::None, When::Always);
 }
 
-Status LocalTables::refreshScreens()
+LocalTables::Outcome LocalTables::refreshScreens()
 {
     return runRefresh({kTela}, {QStringLiteral("T_Screen")}, Message::TablesUpdated, When::ModuleCreated);
 }
@@ -612,22 +632,16 @@ Status LocalTables::refreshScreens()
 
 Status LocalTables::publish(int handle, const QString& fileName)
 {
-    Prompts* prompts = m_context.prompts;
-    auto fail = [prompts](const Error& e) -> Status {
-        if (prompts)
-            prompts->error(e.text());
-        return e;
-    };
     Database* db = m_context.database;
     if (!db || !db->isOpen())
-        return fail(makeError(QStringLiteral("Não há conexão com o banco de dados.")));
+        return makeError(QStringLiteral("Não há conexão com o banco de dados."));
     if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) ||
         fileName == QStringLiteral(".."))
-        return fail(makeError(QStringLiteral("Nome de arquivo inválido: %1.").arg(fileName)));
+        return makeError(QStringLiteral("Nome de arquivo inválido: %1.").arg(fileName));
     const QString path = filePath(fileName);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(makeError(QStringLiteral("Não foi possível ler o arquivo %1.").arg(path), file.errorString()));
+        return makeError(QStringLiteral("Não foi possível ler o arquivo %1.").arg(path), file.errorString());
     const QByteArray bytes = file.readAll();
     file.close();
     const QDateTime modified = QFileInfo(path).lastModified();
@@ -641,10 +655,10 @@ Status LocalTables::publish(int handle, const QString& fileName)
     files.setParam(QStringLiteral("HANDLE"), handle);
     Status st = files.open();
     if (!st)
-        return fail(st.error());
+        return st;
     st = files.isEmpty() ? files.append() : files.edit();
     if (!st)
-        return fail(st.error());
+        return st;
     files.setValue(QStringLiteral("HANDLE"), handle);
     files.setValue(QStringLiteral("FILE_NAME"), fileName);
     files.setValue(QStringLiteral("LAST_UPDATE"), modified);
@@ -652,9 +666,7 @@ Status LocalTables::publish(int handle, const QString& fileName)
     st = files.post();
     if (st)
         st = files.applyOrDiscard();
-    if (!st)
-        return fail(st.error());
-    return {};
+    return st;
 }
 
 } // namespace quelvo

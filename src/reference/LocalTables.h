@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Prompts.h"
 #include "core/Result.h"
 
 #include <QHash>
@@ -24,6 +25,9 @@ class ScreenTable;
 // A set whose file is missing stays closed, except the disease codes, the exam catalogue
 // and the medications, which then hold the program's own contents. The disease codes are
 // read on first use, not at start-up.
+//
+// Nothing here opens a box: a refresh returns the box its command shows (success and
+// failure alike), every other call returns its error.
 class LocalTables : public QObject
 {
     Q_OBJECT
@@ -47,13 +51,26 @@ public:
 
     // The warning shown when a refresh could not write its file.
     static inline const QString kTableNotCreated = QStringLiteral("Erro na criação da tabela.");
+    // Error code of a refresh or screen-table change whose file could not be written (the
+    // message is kTableNotCreated, the detail says why).
+    static constexpr int kFileNotWritten = 1;
+
+    // What a refresh reports: the box its command shows when it is done (a box without text
+    // when there is nothing to say), or the error that stopped it.
+    using Outcome = Result<MessageRequest>;
+
+    // The box that shows an error of this module or of the screen table: the warning
+    // "Erro na criação da tabela." when a file could not be written, the error box otherwise.
+    static MessageRequest errorBox(const Error& error);
+    // The box of a refresh's outcome, success or failure.
+    static MessageRequest outcomeBox(const Outcome& outcome);
 
     // Opens every set whose file exists (and the built-in sets whose file is missing).
     explicit LocalTables(AppContext& context, QObject* parent = nullptr);
     ~LocalTables() override;
 
     // A set by its name, or nullptr for an unknown name. Asking for cdsCID reads it the
-    // first time.
+    // first time (writing its file from the database when it is missing).
     RecordSet* set(const QString& name);
     QStringList setNames() const;
 
@@ -85,17 +102,23 @@ public:
     // file is missing is closed, or holds the built-in contents when it has them.
     Status reopen(const QString& setName);
 
+    // Start-up: every table whose file is missing gets it written from the database and its
+    // set opened from it, so a new workstation has its lists before the first refresh or
+    // distribution. Every table is tried; the first failure is returned. The disease codes,
+    // read on first use, write their missing file then.
+    Status createMissingFiles();
+
     // --- refresh actions of the main window ----------------------------------------------
-    Status refreshStates();         // ActAtualizaNatural
-    Status refreshIssuers();        // acCP
-    Status refreshCompanies();      // ActTabFirmas
-    Status refreshRisksAndAgents(); // actRiscoAgente
-    Status refreshOccupations();    // actCBO
-    Status refreshDiseaseCodes();   // actCID
-    Status refreshExams();          // actExamesLab
-    Status refreshMedications();    // ActTabMedicamentos
-    Status refreshActivityCodes();  // actCnae
-    Status refreshScreens();        // ActTelas
+    Outcome refreshStates();         // ActAtualizaNatural
+    Outcome refreshIssuers();        // acCP
+    Outcome refreshCompanies();      // ActTabFirmas
+    Outcome refreshRisksAndAgents(); // actRiscoAgente
+    Outcome refreshOccupations();    // actCBO
+    Outcome refreshDiseaseCodes();   // actCID
+    Outcome refreshExams();          // actExamesLab
+    Outcome refreshMedications();    // ActTabMedicamentos
+    Outcome refreshActivityCodes();  // actCnae
+    Outcome refreshScreens();        // ActTelas
 
     // --- the database-side table module ------------------------------------------------------
     // Setup keeps the database copies of the tables open while it is open. When it is not,
@@ -106,13 +129,13 @@ public:
     bool isTableModuleOpen() const { return m_tableModuleOpen; }
     Status runTableModuleMaintenance();
 
-    // Writes the file of one table from the database (no message). `fileFailed` tells a
-    // file that could not be written from a database error.
-    Status writeSnapshot(const QString& fileName, bool* fileFailed = nullptr);
+    // Writes the file of one table from the database. A file that could not be written is
+    // the error kFileNotWritten; a database error keeps its own.
+    Status writeSnapshot(const QString& fileName);
 
     // Writes the rows of a database set (opened over one of these tables) to a file of
-    // Tabelas/, creating the folder when needed.
-    Status writeFile(const RecordSet& source, const QString& fileName, bool* fileFailed = nullptr);
+    // Tabelas/, creating the folder when needed; a failure is the error kFileNotWritten.
+    Status writeFile(const RecordSet& source, const QString& fileName);
     static void copyRows(const RecordSet& source, RecordSet& target);
 
     // Stores a file of Tabelas/ in its row of the distributed-files table (name, time of
@@ -140,8 +163,8 @@ private:
 
     enum class Message { None, StatesConfirmation, Issuers, TablesUpdated, Medications };
     enum class When { Always, ModuleCreated };
-    Status runRefresh(const QStringList& files, const QStringList& setsToReopen, Message message, When when);
-    void showMessage(Message message);
+    Outcome runRefresh(const QStringList& files, const QStringList& setsToReopen, Message message, When when);
+    static MessageRequest messageBox(Message message);
 
     AppContext& m_context;
     QHash<QString, RecordSet*> m_sets;

@@ -1,6 +1,7 @@
 #include "reference/ScreenCustomizer.h"
 
 #include "core/Prompts.h"
+#include "reference/LocalTables.h"
 #include "reference/ScreenTable.h"
 
 #include <QAbstractButton>
@@ -175,6 +176,10 @@ bool ScreenCustomizer::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     const Qt::KeyboardModifiers modifiers = mouse->modifiers();
     const Entry entry = *it;
+    // For a user without the right to customise screens the gestures do not exist: the
+    // click reaches the control as any other click.
+    if (!m_screens.customisingAllowed())
+        return QObject::eventFilter(watched, event);
 
     if (entry.captionId > 0 && isCaptionGesture(modifiers)) {
         // The press (and a double click) are swallowed so the control does not react;
@@ -203,8 +208,10 @@ void ScreenCustomizer::editCaption(QWidget* control, const Entry& entry)
                                              captionOf(control));
     if (!answer || answer->isEmpty())
         return;
-    if (!m_screens.setText(entry.captionId, *answer))
+    if (const Status st = m_screens.setText(entry.captionId, *answer); !st) {
+        m_prompts->ask(LocalTables::errorBox(st.error()));
         return;
+    }
     setCaption(control, *answer);
     Q_EMIT captionChanged(control, entry.captionId);
 }
@@ -216,8 +223,10 @@ void ScreenCustomizer::editColour(QWidget* area, const Entry& entry)
     const auto chosen = m_prompts->colour(areaColour(area));
     if (!chosen || !chosen->isValid())
         return;
-    if (!m_screens.setColour(entry.colourId, *chosen))
+    if (const Status st = m_screens.setColour(entry.colourId, *chosen); !st) {
+        m_prompts->ask(LocalTables::errorBox(st.error()));
         return;
+    }
     setAreaColour(area, *chosen);
     Q_EMIT colourChanged(area, entry.colourId);
 }

@@ -19,6 +19,9 @@ class ScreenTable;
 //   colour chosen is stored under the area's id and painted.
 // Controls may also carry their ids as the dynamic properties "screenId" (caption) and
 // "colourScreenId" (colour), set in Designer, and be attached with attachTagged().
+// The gestures change the table every workstation shares, so they work only for a user with
+// the right to customise screens; for any other user a click is just a click. What the
+// screen table refuses is shown here, once.
 class ScreenCustomizer : public QObject
 {
     Q_OBJECT

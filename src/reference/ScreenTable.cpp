@@ -1,7 +1,6 @@
 #include "reference/ScreenTable.h"
 
 #include "core/AppContext.h"
-#include "core/Prompts.h"
 #include "data/Database.h"
 #include "data/PasswordHash.h"
 #include "data/RecordSet.h"
@@ -87,6 +86,11 @@ std::optional<int> ScreenTable::adjustment(int id, const QString& column) const
     return n;
 }
 
+QString ScreenTable::text(int id, ScreenField field) const
+{
+    return value(id, fieldName(field));
+}
+
 QColor ScreenTable::colour(int id) const
 {
     return ColorText::fromText(text(id));
@@ -95,26 +99,24 @@ QColor ScreenTable::colour(int id) const
 // ---------------------------------------------------------------------------------------
 // Changes
 
-Status ScreenTable::fail(const Error& error) const
+bool ScreenTable::customisingAllowed() const
 {
-    if (Prompts* prompts = m_tables.context().prompts)
-        prompts->error(error.text());
-    return error;
+    return m_tables.context().allows(kCustomiseRight);
 }
 
 Status ScreenTable::setText(int id, const QString& text)
 {
     if (id == kDeletePasswordId)
-        return fail(makeError(QStringLiteral("A senha de exclusão não pode ser alterada por aqui.")));
+        return makeError(QStringLiteral("A senha de exclusão não pode ser alterada por aqui."));
     if (id <= 0)
-        return fail(makeError(QStringLiteral("Número de tela inválido: %1.").arg(id)));
+        return makeError(QStringLiteral("Número de tela inválido: %1.").arg(id));
     return store(id, text);
 }
 
 Status ScreenTable::setColour(int id, const QColor& colour)
 {
     if (id == kDeletePasswordId || id <= 0)
-        return fail(makeError(QStringLiteral("Número de tela inválido: %1.").arg(id)));
+        return makeError(QStringLiteral("Número de tela inválido: %1.").arg(id));
     const QString text = ColorText::toText(colour);
     return store(id, text.isEmpty() ? QVariant() : QVariant(text));
 }
@@ -122,7 +124,7 @@ Status ScreenTable::setColour(int id, const QColor& colour)
 Status ScreenTable::setDeletePasswordHash(const QString& hash)
 {
     if (!PasswordHash::isHash(hash))
-        return fail(makeError(QStringLiteral("A senha de exclusão só é guardada na forma cifrada.")));
+        return makeError(QStringLiteral("A senha de exclusão só é guardada na forma cifrada."));
     return store(kDeletePasswordId, hash);
 }
 
@@ -131,11 +133,11 @@ Status ScreenTable::store(int id, const QVariant& text)
     AppContext& context = m_tables.context();
     Database* db = context.database;
     if (!db || !db->isOpen())
-        return fail(makeError(QStringLiteral("Não há conexão com o banco de dados.")));
+        return makeError(QStringLiteral("Não há conexão com o banco de dados."));
     if (!m_tables.isTableModuleOpen()) {
         const Status st = m_tables.runTableModuleMaintenance();
         if (!st)
-            return fail(st.error());
+            return st;
     }
 
     // The database copy of the screen table.
@@ -146,7 +148,7 @@ Status ScreenTable::store(int id, const QVariant& text)
     RecordSet screens(db, provider);
     Status st = screens.open();
     if (!st)
-        return fail(st.error());
+        return st;
     if (screens.locate(kScreenId, id)) {
         st = screens.edit();
     } else {
@@ -161,22 +163,16 @@ Status ScreenTable::store(int id, const QVariant& text)
     }
     if (!st) {
         screens.cancelUpdates();
-        return fail(st.error());
+        return st;
     }
     st = screens.applyOrDiscard();
     if (!st)
-        return fail(st.error());
+        return st;
 
     // Only an applied change reaches the local file.
-    if (!m_tables.writeFile(screens, LocalTables::kTela)) {
-        if (Prompts* prompts = context.prompts)
-            prompts->ask({MessageRequest::Kind::Warning,
-                          QStringLiteral("Quelvo"),
-                          LocalTables::kTableNotCreated,
-                          {QStringLiteral("OK")},
-                          0});
-        return makeError(LocalTables::kTableNotCreated);
-    }
+    st = m_tables.writeFile(screens, LocalTables::kTela);
+    if (!st)
+        return st;
     return m_tables.reopen(QStringLiteral("T_Screen"));
 }
 
@@ -190,28 +186,33 @@ Status ScreenTable::resetColours()
     RecordSet* local = localSet();
     if (!local->isActive())
         return {};
-    auto clear = [local](int id) {
+    auto clear = [local](int id) -> Status {
         if (!local->locate(kScreenId, id) || local->isNull(kTexto))
-            return;
-        if (local->edit()) {
+            return {};
+        Status st = local->edit();
+        if (st) {
             local->setValue(kTexto, QVariant());
-            (void)local->post();
+            st = local->post();
         }
+        if (!st)
+            local->cancelUpdates();
+        return st;
     };
+    QList<int> ids;
     for (int id = kFirstColourId; id <= kLastColourId; ++id)
-        clear(id);
-    clear(kClockColourId);
+        ids << id;
+    ids << kClockColourId;
+    for (int id : std::as_const(ids))
+        if (const Status st = clear(id); !st)
+            return st;
     if (!local->hasChanges())
         return {};
-    if (!QDir().mkpath(m_tables.tablesDir()) || !local->saveToFile(m_tables.filePath(LocalTables::kTela))) {
-        if (Prompts* prompts = m_tables.context().prompts)
-            prompts->ask({MessageRequest::Kind::Warning,
-                          QStringLiteral("Quelvo"),
-                          LocalTables::kTableNotCreated,
-                          {QStringLiteral("OK")},
-                          0});
-        return makeError(LocalTables::kTableNotCreated);
-    }
+    if (!QDir().mkpath(m_tables.tablesDir()))
+        return makeError(LocalTables::kTableNotCreated,
+                         QStringLiteral("Não foi possível criar a pasta %1.").arg(m_tables.tablesDir()),
+                         LocalTables::kFileNotWritten);
+    if (const Status st = local->saveToFile(m_tables.filePath(LocalTables::kTela)); !st)
+        return makeError(LocalTables::kTableNotCreated, st.error().text(), LocalTables::kFileNotWritten);
     return m_tables.reopen(QStringLiteral("T_Screen"));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "printing/ScreenTexts.h"
 
 #include <QColor>
 #include <QHash>
@@ -19,7 +20,10 @@ class RecordSet;
 // of the practice, read by screen id from the workstation's copy (T_Screen, file
 // Tela.cds). A change is stored in the database's QVX20SCR and applied at once; only when
 // that worked is Tela.cds written again from the database and read back.
-class ScreenTable : public QObject
+//
+// Printed documents read their adjustments through the ScreenTexts side of it. Nothing here
+// opens a box: errors are returned (LocalTables::errorBox() gives the box that shows one).
+class ScreenTable : public QObject, public ScreenTexts
 {
     Q_OBJECT
 public:
@@ -30,6 +34,8 @@ public:
     static constexpr int kClockColourId = 186;
     // Row of the distributed-files table that carries Tela.cds to the other workstations.
     static constexpr int kDistributedFileHandle = 12;
+    // The right to change the practice's captions and colours by the gestures of the windows.
+    static inline const QString kCustomiseRight = QStringLiteral("ActTelas");
 
     // Columns of the table.
     static inline const QString kTexto = QStringLiteral("TEXTO");
@@ -45,14 +51,20 @@ public:
     // A column of the id; a null string when the id is missing or the column is null,
     // which means "not customised": the caller keeps its default.
     QString value(int id, const QString& column) const;
-    QString text(int id) const { return value(id, kTexto); }
-    // An adjustment column as a signed integer; nothing when null, empty or not a number.
+    // A column by field (TEXTO unless told), as documents read it.
+    QString text(int id, ScreenField field = ScreenField::Texto) const override;
+    // An adjustment column as a signed integer for the windows; nothing when null, empty or
+    // not a number. Documents read theirs through PrintSettings, which refuses a value that
+    // is not a number.
     std::optional<int> adjustment(int id, const QString& column) const;
     // The colour kept in TEXTO; an invalid colour when not customised.
     QColor colour(int id) const;
 
     // --- changes (database, then the local file) -------------------------------------------------
-    // Errors are shown to the user and returned. The delete password's row is refused here.
+    // Whether the logged-in user may change captions and colours by the windows' gestures.
+    bool customisingAllowed() const;
+    // The delete password's row is refused here. A local file that could not be written is
+    // the error LocalTables::kFileNotWritten.
     Status setText(int id, const QString& text);
     Status setColour(int id, const QColor& colour);
     // Stores the hash of a new delete password (never a password in clear).
@@ -70,7 +82,6 @@ Q_SIGNALS:
 
 private:
     Status store(int id, const QVariant& text);
-    Status fail(const Error& error) const;
     void rebuildIndex();
     RecordSet* localSet() const;
 

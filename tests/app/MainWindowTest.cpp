@@ -21,6 +21,13 @@ using namespace quelvo::test;
 
 namespace {
 
+// A user who may do everything but customise screens.
+class NoCustomising : public Rights
+{
+public:
+    bool allows(const QString& command) const override { return command != QStringLiteral("ActTelas"); }
+};
+
 QSettings workstation()
 {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QuelvoMax"),
@@ -217,6 +224,61 @@ private Q_SLOTS:
             LocalTables tables(m_f->context);
             MainWindow window(m_f->context, *m_access, m_f->dialogs, &tables);
             QVERIFY(!window.backgroundColour().isValid());
+        }
+    }
+
+    // The background gesture writes the table every workstation shares: not without the
+    // right to customise screens.
+    void backgroundGestureNeedsTheRight()
+    {
+        NoCustomising rights;
+        m_f->context.rights = &rights;
+        const QVariant before =
+            m_f->db->scalar(QStringLiteral("SELECT TEXTO FROM QVX20SCR WHERE SCREENID = 172")).value();
+        LocalTables tables(m_f->context);
+        MainWindow window(m_f->context, *m_access, m_f->dialogs, &tables);
+        m_f->prompts.answerNext(QColor(10, 120, 200));
+        QTest::mouseClick(window.mdiArea()->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(20, 20));
+        QVERIFY(m_f->prompts.asked().isEmpty());
+        QVERIFY(!window.backgroundColour().isValid());
+        QCOMPARE(m_f->db->scalar(QStringLiteral("SELECT TEXTO FROM QVX20SCR WHERE SCREENID = 172")).value(), before);
+        m_f->context.rights = nullptr;
+    }
+
+    // The refresh commands show what the refresh returns, once: its message when it worked,
+    // the warning when the file could not be written.
+    void refreshCommandShowsItsOutcomeOnce_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("blockFolder");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("states") << "ActAtualizaNatural" << false << Prompts::kConfirmTitle
+                                << "Tabela atualizada com sucesso.";
+        QTest::newRow("companies, nothing to say") << "ActTabFirmas" << false << QString() << QString();
+        QTest::newRow("folder not writable") << "actExamesLab" << true << "Quelvo"
+                                             << "Erro na criação da tabela.";
+    }
+    void refreshCommandShowsItsOutcomeOnce()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, blockFolder);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        if (blockFolder) {
+            QVERIFY(QDir(m_f->context.paths.tablesDir()).removeRecursively());
+            QFile blocker(m_f->context.paths.tablesDir());
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        LocalTables tables(m_f->context);
+        MainWindow window(m_f->context, *m_access, m_f->dialogs, &tables);
+        m_f->prompts.clear();
+        QCOMPARE(window.runAction(command), MainWindow::ActionResult::Ran);
+        if (text.isEmpty()) {
+            QVERIFY(m_f->prompts.asked().isEmpty());
+        } else {
+            QCOMPARE(m_f->prompts.texts(), QStringList{text});
+            QCOMPARE(m_f->prompts.asked().first().title, title);
         }
     }
 

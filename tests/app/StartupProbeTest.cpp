@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "data/DatabaseSettings.h"
+#include "data/RecordSet.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -92,6 +93,16 @@ private Q_SLOTS:
         else
             QVERIFY2(errors.contains(QStringLiteral("Arquivo Quelvo.ini inexistente.")), qPrintable(errors));
         QCOMPARE(QFileInfo::exists(ini), writeIni);
+
+        // The start wrote the local files the new home folder did not have: the states'
+        // file holds "SP" for the patient window's pickers.
+        if (expectedExit == 0) {
+            RecordSet states;
+            QVERIFY(states.loadFromFile(QDir(f.context.paths.tablesDir()).filePath(QStringLiteral("Natural.cds"))));
+            QVERIFY(states.locate(QStringLiteral("SIGLA"), QStringLiteral("SP")));
+            QVERIFY(QFileInfo::exists(QDir(f.context.paths.tablesDir()).filePath(QStringLiteral("EmissorCP.cds"))));
+            QVERIFY2(!errors.contains(QStringLiteral("Erro na criação da tabela.")), qPrintable(errors));
+        }
 
         // No session was opened and no user, right or session row was written.
         auto db = f.testDb.connect(QStringLiteral("QVX_PROBE_CHECK"));

@@ -3,6 +3,7 @@
 #include "core/Prompts.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
+#include "reference/ScreenTable.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestContext.h"
 #include "support/TestDatabase.h"
@@ -124,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(!tables.set(setName)->locate(keyField, key));
         run(insert);
 
-        const QHash<QString, Status (LocalTables::*)()> actions{
+        const QHash<QString, LocalTables::Outcome (LocalTables::*)()> actions{
             {QStringLiteral("states"), &LocalTables::refreshStates},
             {QStringLiteral("issuers"), &LocalTables::refreshIssuers},
             {QStringLiteral("companies"), &LocalTables::refreshCompanies},
@@ -133,8 +134,8 @@ private Q_SLOTS:
             {QStringLiteral("medications"), &LocalTables::refreshMedications},
             {QStringLiteral("screens"), &LocalTables::refreshScreens},
         };
-        const Status st = (tables.*actions.value(action))();
-        QVERIFY2(st.ok(), qPrintable(st.ok() ? QString() : st.error().text()));
+        const LocalTables::Outcome done = (tables.*actions.value(action))();
+        QVERIFY2(done.ok(), qPrintable(done.ok() ? QString() : done.error().text()));
 
         QVERIFY(QFileInfo::exists(tables.filePath(file)));
         RecordSet* set = tables.set(setName);
@@ -146,13 +147,14 @@ private Q_SLOTS:
         QVERIFY(fromFile.loadFromFile(tables.filePath(file)));
         QVERIFY(fromFile.locate(keyField, key));
 
-        if (message.isEmpty()) {
-            QVERIFY(m_t->prompts.asked().isEmpty());
-        } else {
-            QCOMPARE(m_t->prompts.texts(), QStringList{message});
-            QCOMPARE(m_t->prompts.asked().first().title, title);
-            QCOMPARE(m_t->prompts.asked().first().buttons, QStringList{QStringLiteral("OK")});
+        // The refresh returns the box its command shows and opens none itself.
+        const MessageRequest box = LocalTables::outcomeBox(done);
+        QCOMPARE(box.text, message);
+        if (!message.isEmpty()) {
+            QCOMPARE(box.title, title);
+            QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
         }
+        QVERIFY(m_t->prompts.asked().isEmpty());
     }
 
     // Setup holds the table module open: the refreshes that only report when they opened it
@@ -161,12 +163,15 @@ private Q_SLOTS:
     {
         LocalTables tables(m_t->context);
         tables.setTableModuleOpen(true);
-        QVERIFY(tables.refreshRisksAndAgents().ok());
-        QVERIFY(m_t->prompts.asked().isEmpty());
+        const LocalTables::Outcome risks = tables.refreshRisksAndAgents();
+        QVERIFY(risks.ok());
+        QVERIFY(risks.value().text.isEmpty());
         QVERIFY(QFileInfo::exists(tables.filePath(LocalTables::kRisco)));
         QVERIFY(QFileInfo::exists(tables.filePath(LocalTables::kAgente)));
-        QVERIFY(tables.refreshStates().ok());
-        QCOMPARE(m_t->prompts.texts(), QStringList{QStringLiteral("Tabela atualizada com sucesso.")});
+        const LocalTables::Outcome states = tables.refreshStates();
+        QVERIFY(states.ok());
+        QCOMPARE(states.value().text, QStringLiteral("Tabela atualizada com sucesso."));
+        QVERIFY(m_t->prompts.asked().isEmpty());
     }
 
     void unwritableFolderReportsTableNotCreated()
@@ -180,10 +185,14 @@ private Q_SLOTS:
         const int before = tables.cdsExLab()->count();
         run(QStringLiteral("INSERT INTO EXAME (EXAMEID, EXAME) VALUES (9001, 'Exame de teste')"));
 
-        QVERIFY(!tables.refreshExams().ok());
-        QCOMPARE(m_t->prompts.asked().size(), 1);
-        QCOMPARE(m_t->prompts.asked().first().title, QStringLiteral("Quelvo"));
-        QCOMPARE(m_t->prompts.asked().first().text, QStringLiteral("Erro na criação da tabela."));
+        const LocalTables::Outcome done = tables.refreshExams();
+        QVERIFY(!done.ok());
+        QCOMPARE(done.error().code, LocalTables::kFileNotWritten);
+        const MessageRequest box = LocalTables::outcomeBox(done);
+        QCOMPARE(box.kind, MessageRequest::Kind::Warning);
+        QCOMPARE(box.title, QStringLiteral("Quelvo"));
+        QCOMPARE(box.text, QStringLiteral("Erro na criação da tabela."));
+        QVERIFY(m_t->prompts.asked().isEmpty());
         QCOMPARE(tables.cdsExLab()->count(), before);
         QVERIFY(!tables.cdsExLab()->locate(QStringLiteral("EXAMEID"), 9001));
     }
@@ -243,6 +252,59 @@ private Q_SLOTS:
         QCOMPARE(risks->count(), 1);
         QCOMPARE(risks->value(QStringLiteral("ESR_ID")).toInt(), 9003);
         QCOMPARE(risks->text(QStringLiteral("Agente")), QStringLiteral("Calor"));
+    }
+
+    // A new workstation: the start writes every missing file from the database, so the
+    // patient window's state and issuer pickers are full before any refresh.
+    void startWritesTheMissingFiles()
+    {
+        run(QStringLiteral("INSERT INTO EMISSOR (EMISSORID, EMISSOR) VALUES (9001, 'DRT-SP')"));
+        run(QStringLiteral("INSERT INTO EMISSOR (EMISSORID, EMISSOR) VALUES (9002, 'SSP-SP')"));
+        QVERIFY(!QFileInfo::exists(tablesDir()));
+
+        LocalTables tables(m_t->context);
+        const Status st = tables.createMissingFiles();
+        QVERIFY2(st.ok(), qPrintable(st.ok() ? QString() : st.error().text()));
+
+        QVERIFY(tables.cdsNatural()->isActive());
+        QVERIFY(tables.cdsNatural()->locate(QStringLiteral("SIGLA"), QStringLiteral("SP")));
+        QVERIFY(tables.cdsUF()->locate(QStringLiteral("SIGLA"), QStringLiteral("SP")));
+        QCOMPARE(tables.cdsCloneEmissor()->count(), 2);
+        QCOMPARE(tables.cdsEmissorCP()->count(), 1);
+        QVERIFY(tables.T_Screen()->isActive());
+        QVERIFY(tables.screenTable().contains(66));
+        for (const char* file : {"Natural.cds", "EmissorCP.cds", "Firmas.cds", "Setores.cds", "Funcoes.cds",
+                                 "MRiscos.cds", "MFuncRisco.cds", "Risco.cds", "Agente.cds", "CBO.cds", "EXAMES.cds",
+                                 "MEDICAMENTOS.cds", "Tela.cds", "Cnae.cds"})
+            QVERIFY2(QFileInfo::exists(tables.filePath(QString::fromLatin1(file))), file);
+        // The disease codes, read on first use, write their file then.
+        QVERIFY(!QFileInfo::exists(tables.filePath(LocalTables::kCID10)));
+        QCOMPARE(tables.cdsCID()->count(), count(QStringLiteral("SELECT COUNT(*) FROM CID10")));
+        QVERIFY(QFileInfo::exists(tables.filePath(LocalTables::kCID10)));
+        QVERIFY(m_t->prompts.asked().isEmpty());
+
+        // A file that is there (from a refresh or the distribution) is not written again.
+        run(QStringLiteral("INSERT INTO EMISSOR (EMISSORID, EMISSOR) VALUES (9003, 'DRT-RJ')"));
+        LocalTables next(m_t->context);
+        QVERIFY(next.createMissingFiles().ok());
+        QCOMPARE(next.cdsCloneEmissor()->count(), 2);
+    }
+
+    void startWithoutAWritableFolderReportsIt()
+    {
+        QFile blocker(tablesDir());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        LocalTables tables(m_t->context);
+        const Status st = tables.createMissingFiles();
+        QVERIFY(!st.ok());
+        QCOMPARE(st.error().code, LocalTables::kFileNotWritten);
+        QCOMPARE(LocalTables::errorBox(st.error()).text, QStringLiteral("Erro na criação da tabela."));
+        QVERIFY(m_t->prompts.asked().isEmpty());
+        // The lists are as a start without files leaves them.
+        QVERIFY(!tables.cdsNatural()->isActive());
+        QVERIFY(tables.cdsExLab()->count() > 0);
     }
 };
 

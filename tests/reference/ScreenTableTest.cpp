@@ -3,6 +3,11 @@
 #include "data/Database.h"
 #include "data/PasswordHash.h"
 #include "data/RecordSet.h"
+#include "printing/PageGeometry.h"
+#include "printing/PrintDialogs.h"
+#include "printing/PrintDocument.h"
+#include "printing/PrintService.h"
+#include "printing/RecordingCanvas.h"
 #include "reference/ColorText.h"
 #include "reference/LocalTables.h"
 #include "reference/ScreenCustomizer.h"
@@ -22,6 +27,47 @@
 
 using namespace quelvo;
 using namespace quelvo::test;
+
+namespace {
+
+// A user who may do everything but customise screens.
+class NoCustomising : public Rights
+{
+public:
+    bool allows(const QString& command) const override { return command != QStringLiteral("ActTelas"); }
+};
+
+// A landscape document that places one text on the centre line, moved by the offset of
+// screen row 77 (-1 when empty), as the two-copy documents do.
+class CentreLineDocument : public PrintDocument
+{
+public:
+    explicit CentreLineDocument(const PrintService& service) : m_service(service) {}
+    QString title() const override { return QStringLiteral("ASO"); }
+    QPageLayout::Orientation orientation() const override { return QPageLayout::Landscape; }
+    Status draw(PrintCanvas& canvas) override
+    {
+        const Result<int> offset = m_service.settings().integer(77, ScreenField::PrtPosH, -1);
+        if (!offset)
+            return offset.error();
+        unmovedHalf = PageGeometry(canvas, 0).half();
+        canvas.drawText(PageGeometry(canvas, offset.value()).half(), 0, QStringLiteral("|"));
+        return {};
+    }
+    int unmovedHalf = 0;
+
+private:
+    const PrintService& m_service;
+};
+
+class NoPrintDialogs : public PrintDialogs
+{
+public:
+    bool choosePrinter(QPrinter&, const QString&) override { return false; }
+    void preview(QPrinter&, const QString&, const std::function<void(QPrinter&)>&) override {}
+};
+
+} // namespace
 
 class ScreenTableTest : public QObject
 {
@@ -256,6 +302,7 @@ private Q_SLOTS:
         QVERIFY(!screens.setText(ScreenTable::kDeletePasswordId, QStringLiteral("1234")).ok());
         QVERIFY(!screens.setDeletePasswordHash(QStringLiteral("1234")).ok());
         QVERIFY(databaseText(185).isNull());
+        QVERIFY(m_t->prompts.asked().isEmpty()); // refused by returning, not by a box
 
         const QString hash = PasswordHash::hash(QStringLiteral("1234"));
         QVERIFY(screens.setDeletePasswordHash(hash).ok());
@@ -271,6 +318,97 @@ private Q_SLOTS:
         QVERIFY(name.ok() && bytes.ok());
         QCOMPARE(name.value().toString(), QStringLiteral("Tela.cds"));
         QCOMPARE(bytes.value().toByteArray(), file.readAll());
+    }
+
+    // The gestures write the table every workstation shares: without the right to customise
+    // screens they are not there, and the click is an ordinary one.
+    void gesturesNeedTheRightToCustomise_data()
+    {
+        QTest::addColumn<bool>("caption");
+        QTest::newRow("caption") << true;
+        QTest::newRow("colour") << false;
+    }
+    void gesturesNeedTheRightToCustomise()
+    {
+        QFETCH(bool, caption);
+        const int id = caption ? 212 : 160;
+        const QString stored = caption ? QStringLiteral("Hipertensão") : QStringLiteral("clRed");
+        setRow(id, stored);
+        auto tables = refreshedTables();
+        const QByteArray fileBefore = [&] {
+            QFile f(tables->filePath(LocalTables::kTela));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        NoCustomising rights;
+        m_t->context.rights = &rights;
+
+        QWidget window;
+        auto* box = new QCheckBox(QStringLiteral("CB1"), &window);
+        box->resize(120, 30);
+        ScreenCustomizer customizer(tables->screenTable(), &m_t->prompts);
+        if (caption)
+            customizer.attachCaption(box, id);
+        else
+            customizer.attachColour(box, id);
+        m_t->prompts.answerNext(caption ? QVariant(QStringLiteral("Outro título"))
+                                        : QVariant::fromValue(QColor(0, 0, 255)));
+        QTest::mouseClick(box, Qt::LeftButton,
+                          caption ? Qt::ControlModifier | Qt::ShiftModifier
+                                  : Qt::KeyboardModifiers(Qt::ControlModifier),
+                          QPoint(10, 10));
+
+        QVERIFY(m_t->prompts.asked().isEmpty());
+        QVERIFY(box->isChecked()); // the click reached the box
+        QCOMPARE(databaseText(id).toString(), stored);
+        QCOMPARE(tables->screenTable().text(id), stored);
+        QFile file(tables->filePath(LocalTables::kTela));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), fileBefore);
+        m_t->context.rights = nullptr;
+    }
+
+    // Documents read their print adjustments from the workstation's screen table: trimmed
+    // whole numbers, the document's default when empty, and a value that is not a whole
+    // number stops the printing with a message naming the row and the column.
+    void printAdjustmentsComeFromTheScreenTable_data()
+    {
+        QTest::addColumn<QVariant>("prtPosH");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("number") << QVariant(QStringLiteral("12")) << 12 << QString();
+        QTest::newRow("negative with blanks") << QVariant(QStringLiteral(" -30")) << -30 << QString();
+        QTest::newRow("empty: the document's default") << QVariant() << -1 << QString();
+        QTest::newRow("not a number") << QVariant(QStringLiteral("x1")) << 0
+                                      << QStringLiteral("tela 77, campo PRTPOSH");
+        QTest::newRow("not a whole number")
+            << QVariant(QStringLiteral("1,5")) << 0 << QStringLiteral("tela 77, campo PRTPOSH");
+    }
+    void printAdjustmentsComeFromTheScreenTable()
+    {
+        QFETCH(QVariant, prtPosH);
+        QFETCH(int, offset);
+        QFETCH(QString, error);
+        setRow(77, QStringLiteral("ASO"));
+        run(QStringLiteral("UPDATE QVX20SCR SET PRTPOSH = ? WHERE SCREENID = 77"), {prtPosH});
+        auto tables = refreshedTables();
+
+        NoPrintDialogs dialogs;
+        PrintService service(m_t->prompts, dialogs);
+        service.setScreenTexts(&tables->screenTable());
+        CentreLineDocument document(service);
+        RecordingCanvas canvas(600, 600, RecordingCanvas::a4PrintableArea(600));
+        const Status st = service.run(document, canvas);
+
+        if (error.isEmpty()) {
+            QVERIFY2(st.ok(), qPrintable(st.ok() ? QString() : st.error().text()));
+            QCOMPARE(canvas.firstText(QStringLiteral("|")).x1, document.unmovedHalf + offset);
+            QVERIFY(m_t->prompts.asked().isEmpty());
+        } else {
+            QVERIFY(!st.ok());
+            QVERIFY2(st.error().text().contains(error), qPrintable(st.error().text()));
+            QCOMPARE(canvas.jobsEnded(), 1);
+            QCOMPARE(m_t->prompts.asked().size(), 1);
+        }
     }
 };
 

@@ -61,7 +61,7 @@ private Q_SLOTS:
         m_context->database = m_db.get();
         m_context->session.lblSenhaLiberada = Session::kSenhaLiberadaMarker;
         m_tables = std::make_unique<LocalTables>(*m_context);
-        const Status written = m_tables->refreshCompanies();
+        const LocalTables::Outcome written = m_tables->refreshCompanies();
         QVERIFY2(written, written ? "" : qPrintable(written.error().text()));
     }
 

@@ -13,6 +13,8 @@
 #include "printing/PrintDialogs.h"
 #include "printing/PrintDocument.h"
 #include "printing/PrintService.h"
+#include "reference/LocalTables.h"
+#include "reference/ScreenTable.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -132,15 +134,19 @@ int PdfCommand::run(AppContext& context, const DocumentCatalogue& catalogue, con
         return fail(QStringLiteral("AÇÃO NÃO AUTORIZADA!!!\nO usuário \"%1\" não pode imprimir o documento \"%2\".")
                         .arg(user.trimmed(), kind->name));
 
+    // The workstation's screen table gives the print adjustments, as in the program.
+    LocalTables tables(context);
     const WorkstationSettings::MainWindow workstation = WorkstationSettings::read();
-    if (const Status st = SessionLoader::load(context, nullptr, workstation.usuario, workstation.medico); !st)
+    if (const Status st = SessionLoader::load(context, &tables.screenTable(), workstation.usuario, workstation.medico);
+        !st)
         return fail(st.error().text());
 
-    auto document = kind->make(context, nullptr, request.value());
+    auto document = kind->make(context, &tables.screenTable(), request.value());
     if (!document)
         return fail(document.error().text());
     NoPrintDialogs printDialogs;
     PrintService printing(prompts, printDialogs);
+    printing.setScreenTexts(&tables.screenTable());
     // PrintService writes its own failures through the prompts (to the error output).
     if (const Status st = printing.printToPdf(*document.value(), QFileInfo(options.out).absoluteFilePath()); !st)
         return kFailed;

@@ -26,7 +26,7 @@ struct Column
 };
 
 // One reference table: where its rows come from and the columns written. Keys that the
-// database draws from a generator (CID10, CENAE) are left out, so the key trigger gives them.
+// database draws from a generator (CID10, CENAE, EMISSOR) are left out, so the key trigger gives them.
 struct Target
 {
     QString resource;
@@ -50,6 +50,7 @@ const QList<Target>& targets()
         {ReferenceData::kStates,
          QStringLiteral("ESTADOS"),
          {text(QStringLiteral("SIGLA"), 2, 1), text(QStringLiteral("NOME"), 30, 2)}},
+        {ReferenceData::kIssuers, QStringLiteral("EMISSOR"), {text(QStringLiteral("EMISSOR"), 30, 0)}},
         {ReferenceData::kOccupations,
          QStringLiteral("QVXCBO"),
          {integer(QStringLiteral("CBOID"), 0), text(QStringLiteral("CBO"), 10, 1),

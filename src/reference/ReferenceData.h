@@ -20,6 +20,7 @@ class ReferenceData
 public:
     // Resource names of the tables (":/reference/<name>.tsv").
     static inline const QString kStates = QStringLiteral("estados");
+    static inline const QString kIssuers = QStringLiteral("emissores");
     static inline const QString kOccupations = QStringLiteral("cbo");
     static inline const QString kDiseases = QStringLiteral("cid10");
     static inline const QString kActivities = QStringLiteral("cnae");

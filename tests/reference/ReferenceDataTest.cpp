@@ -130,6 +130,14 @@ private Q_SLOTS:
         QCOMPARE(name.value().toString(), QStringLiteral("São Paulo"));
     }
 
+    // A new practice offers the work-card and identity issuers of every state at once.
+    void issuers()
+    {
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM EMISSOR WHERE EMISSOR STARTING WITH 'DRT-'")), 27LL);
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM EMISSOR WHERE EMISSOR STARTING WITH 'SSP-'")), 27LL);
+        QVERIFY(number(QStringLiteral("SELECT MIN(EMISSORID) FROM EMISSOR")) > 1000);
+    }
+
     void occupationsAndActivities()
     {
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM QVXCBO")),

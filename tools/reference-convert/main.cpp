@@ -259,9 +259,18 @@ bool convertStatesAndMunicipalities(const QString& source, const QString& output
         }
         mu.add({r.at(0).trimmed(), r.at(1).simplified(), uf});
     }
-    QTextStream(stdout) << "estados.tsv: " << st.size() << " states; municipios.tsv: " << mu.size() << " municipalities"
-                        << Qt::endl;
-    return st.ok() && mu.ok() && st.write(output) && mu.write(output);
+    // Issuers of the worker's documents: the labour delegation of each state for the work
+    // card ("DRT-" is what the work-card picker offers) and the public-security office of each
+    // state for the identity card.
+    QStringList abbreviations = abbreviationOf.values();
+    std::sort(abbreviations.begin(), abbreviations.end());
+    Table em(QStringLiteral("emissores.tsv"), {{QStringLiteral("EMISSOR"), 30}});
+    for (const QString& prefix : {QStringLiteral("DRT-"), QStringLiteral("SSP-")})
+        for (const QString& uf : abbreviations)
+            em.add({prefix + uf});
+    QTextStream(stdout) << "estados.tsv: " << st.size() << " states; municipios.tsv: " << mu.size()
+                        << " municipalities; emissores.tsv: " << em.size() << " issuers" << Qt::endl;
+    return st.ok() && mu.ok() && em.ok() && st.write(output) && mu.write(output) && em.write(output);
 }
 
 // The prescription window shows its buttons in pages by initial letter: 1-25 "ABCD", 26-50

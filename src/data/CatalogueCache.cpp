@@ -220,15 +220,15 @@ Status CatalogueCache::readRelations(const QString& only)
 
 Status CatalogueCache::readColumns(const QString& only)
 {
-    auto q = select(m_db,
-                    QStringLiteral("SELECT TRIM(rf.RDB$RELATION_NAME), TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, "
-                                   "COALESCE(f.RDB$FIELD_SUB_TYPE, 0), COALESCE(f.RDB$CHARACTER_LENGTH, 0), "
-                                   "COALESCE(f.RDB$FIELD_SCALE, 0), TRIM(rf.RDB$FIELD_SOURCE), "
-                                   "COALESCE(rf.RDB$FIELD_POSITION, 0) "
-                                   "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-                                   "WHERE COALESCE(rf.RDB$SYSTEM_FLAG, 0) = 0"),
-                    QStringLiteral("rf.RDB$RELATION_NAME"), only,
-                    QStringLiteral("rf.RDB$RELATION_NAME, rf.RDB$FIELD_POSITION"));
+    auto q = select(
+        m_db,
+        QStringLiteral("SELECT TRIM(rf.RDB$RELATION_NAME), TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, "
+                       "COALESCE(f.RDB$FIELD_SUB_TYPE, 0), COALESCE(f.RDB$CHARACTER_LENGTH, 0), "
+                       "COALESCE(f.RDB$FIELD_SCALE, 0), TRIM(rf.RDB$FIELD_SOURCE), "
+                       "COALESCE(rf.RDB$FIELD_POSITION, 0) "
+                       "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                       "WHERE COALESCE(rf.RDB$SYSTEM_FLAG, 0) = 0"),
+        QStringLiteral("rf.RDB$RELATION_NAME"), only, QStringLiteral("rf.RDB$RELATION_NAME, rf.RDB$FIELD_POSITION"));
     if (!q)
         return q.error();
     while (q.value().next()) {
@@ -250,15 +250,16 @@ Status CatalogueCache::readColumns(const QString& only)
 
 Status CatalogueCache::readIndices(const QString& only)
 {
-    auto q = select(
-        m_db,
-        QStringLiteral("SELECT TRIM(i.RDB$INDEX_NAME), TRIM(i.RDB$RELATION_NAME), COALESCE(i.RDB$UNIQUE_FLAG, 0), "
-                       "COALESCE(i.RDB$INDEX_TYPE, 0), i.RDB$EXPRESSION_SOURCE, TRIM(s.RDB$FIELD_NAME), "
-                       "IIF(EXISTS(SELECT 1 FROM RDB$RELATION_CONSTRAINTS c WHERE c.RDB$INDEX_NAME = i.RDB$INDEX_NAME), "
-                       "1, 0) "
-                       "FROM RDB$INDICES i LEFT JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
-                       "WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0"),
-        QStringLiteral("i.RDB$RELATION_NAME"), only, QStringLiteral("i.RDB$INDEX_NAME, s.RDB$FIELD_POSITION"));
+    auto q =
+        select(m_db,
+               QStringLiteral(
+                   "SELECT TRIM(i.RDB$INDEX_NAME), TRIM(i.RDB$RELATION_NAME), COALESCE(i.RDB$UNIQUE_FLAG, 0), "
+                   "COALESCE(i.RDB$INDEX_TYPE, 0), i.RDB$EXPRESSION_SOURCE, TRIM(s.RDB$FIELD_NAME), "
+                   "IIF(EXISTS(SELECT 1 FROM RDB$RELATION_CONSTRAINTS c WHERE c.RDB$INDEX_NAME = i.RDB$INDEX_NAME), "
+                   "1, 0) "
+                   "FROM RDB$INDICES i LEFT JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+                   "WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0"),
+               QStringLiteral("i.RDB$RELATION_NAME"), only, QStringLiteral("i.RDB$INDEX_NAME, s.RDB$FIELD_POSITION"));
     if (!q)
         return q.error();
     Index* current = nullptr;
@@ -290,15 +291,16 @@ Status CatalogueCache::readIndices(const QString& only)
 
 Status CatalogueCache::readKeys(const QString& only)
 {
-    auto q = select(m_db,
-                    QStringLiteral("SELECT TRIM(rc.RDB$CONSTRAINT_NAME), TRIM(rc.RDB$RELATION_NAME), "
-                                   "TRIM(rc.RDB$CONSTRAINT_TYPE), TRIM(rc.RDB$INDEX_NAME), TRIM(uq.RDB$RELATION_NAME), "
-                                   "TRIM(uq.RDB$INDEX_NAME), TRIM(r.RDB$DELETE_RULE), TRIM(r.RDB$UPDATE_RULE) "
-                                   "FROM RDB$RELATION_CONSTRAINTS rc "
-                                   "LEFT JOIN RDB$REF_CONSTRAINTS r ON r.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME "
-                                   "LEFT JOIN RDB$RELATION_CONSTRAINTS uq ON uq.RDB$CONSTRAINT_NAME = r.RDB$CONST_NAME_UQ "
-                                   "WHERE rc.RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY', 'UNIQUE', 'FOREIGN KEY', 'CHECK')"),
-                    QStringLiteral("rc.RDB$RELATION_NAME"), only);
+    auto q =
+        select(m_db,
+               QStringLiteral("SELECT TRIM(rc.RDB$CONSTRAINT_NAME), TRIM(rc.RDB$RELATION_NAME), "
+                              "TRIM(rc.RDB$CONSTRAINT_TYPE), TRIM(rc.RDB$INDEX_NAME), TRIM(uq.RDB$RELATION_NAME), "
+                              "TRIM(uq.RDB$INDEX_NAME), TRIM(r.RDB$DELETE_RULE), TRIM(r.RDB$UPDATE_RULE) "
+                              "FROM RDB$RELATION_CONSTRAINTS rc "
+                              "LEFT JOIN RDB$REF_CONSTRAINTS r ON r.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME "
+                              "LEFT JOIN RDB$RELATION_CONSTRAINTS uq ON uq.RDB$CONSTRAINT_NAME = r.RDB$CONST_NAME_UQ "
+                              "WHERE rc.RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY', 'UNIQUE', 'FOREIGN KEY', 'CHECK')"),
+               QStringLiteral("rc.RDB$RELATION_NAME"), only);
     if (!q)
         return q.error();
     while (q.value().next()) {

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace quelvo {
 
 namespace {
@@ -94,11 +96,11 @@ const ScriptObject* CreationScript::find(Kind kind, const QString& name) const
 
 QList<const ScriptObject*> CreationScript::ofTable(Kind kind, const QString& table) const
 {
-    const QString t = upper(table);
+    QList<qsizetype> positions = m_ofTable.values(key(kind, upper(table)));
+    std::sort(positions.begin(), positions.end()); // in the script's order
     QList<const ScriptObject*> list;
-    for (const ScriptObject& o : m_objects)
-        if (o.kind == kind && o.table == t)
-            list << &o;
+    for (const qsizetype i : positions)
+        list << &m_objects.at(i);
     return list;
 }
 
@@ -134,7 +136,8 @@ void CreationScript::add(const QString& sql)
     static const QRegularExpression indexRe =
         re("^CREATE\\s+(UNIQUE\\s+)?((ASC|ASCENDING|DESC|DESCENDING)\\s+)?INDEX\\s+(\\w+)\\s+ON\\s+(\\w+)\\s*"
            "(\\((.*)\\)|COMPUTED\\s+(BY\\s+)?\\((.*)\\))$");
-    static const QRegularExpression constraintRe = re("^ALTER\\s+TABLE\\s+(\\w+)\\s+ADD\\s+CONSTRAINT\\s+(\\w+)\\s+(.*)$");
+    static const QRegularExpression constraintRe =
+        re("^ALTER\\s+TABLE\\s+(\\w+)\\s+ADD\\s+CONSTRAINT\\s+(\\w+)\\s+(.*)$");
     static const QRegularExpression foreignKeyRe =
         re("^FOREIGN\\s+KEY\\s*\\(([^)]*)\\)\\s*REFERENCES\\s+(\\w+)\\s*\\(([^)]*)\\)");
     static const QRegularExpression primaryRe = re("^PRIMARY\\s+KEY\\s*\\(([^)]*)\\)");
@@ -232,6 +235,8 @@ void CreationScript::add(const QString& sql)
     }
     if (!o.name.isEmpty())
         m_index.insert(key(o.kind, o.name), m_objects.size());
+    if (!o.table.isEmpty())
+        m_ofTable.insert(key(o.kind, o.table), m_objects.size());
     m_objects << o;
 }
 

@@ -69,7 +69,8 @@ private:
     void add(const QString& sql);
 
     QList<ScriptObject> m_objects;
-    QHash<QString, qsizetype> m_index;
+    QHash<QString, qsizetype> m_index;        // kind and name -> object
+    QMultiHash<QString, qsizetype> m_ofTable; // kind and table -> objects
 };
 
 } // namespace quelvo

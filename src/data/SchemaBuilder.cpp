@@ -110,9 +110,10 @@ void SchemaBuilder::beginStep(int number, const QString& name)
 
 Error SchemaBuilder::fail(const Error& error, const QString& sql) const
 {
-    qWarning("Schema upgrade step %d (%s) failed at %s: %s\n%s", m_step, qPrintable(m_stepName),
-             qPrintable(m_object), qPrintable(error.text()), qPrintable(sql.left(400)));
-    QString message = QStringLiteral("A atualização do banco de dados parou no passo %1 (%2)").arg(m_step).arg(m_stepName);
+    qWarning("Schema upgrade step %d (%s) failed at %s: %s\n%s", m_step, qPrintable(m_stepName), qPrintable(m_object),
+             qPrintable(error.text()), qPrintable(sql.left(400)));
+    QString message =
+        QStringLiteral("A atualização do banco de dados parou no passo %1 (%2)").arg(m_step).arg(m_stepName);
     if (!m_object.isEmpty() && m_object != m_stepName)
         message += QStringLiteral(", em %1").arg(m_object);
     return makeError(message + QLatin1Char('.'), error.text());
@@ -285,8 +286,7 @@ const CatalogueCache::Key* SchemaBuilder::existingKey(const ScriptObject& c) con
                 return &k;
             break;
         case ScriptObject::KeyType::Unique:
-            if ((k.type == KeyType::Primary || k.type == KeyType::Unique) &&
-                sorted(k.columns) == sorted(c.keyColumns))
+            if ((k.type == KeyType::Primary || k.type == KeyType::Unique) && sorted(k.columns) == sorted(c.keyColumns))
                 return &k;
             break;
         case ScriptObject::KeyType::Foreign:
@@ -312,10 +312,10 @@ bool SchemaBuilder::hasOrphans(const ScriptObject& c, Status& status)
         present << QStringLiteral("C.%1 IS NOT NULL").arg(c.keyColumns.at(i));
         join << QStringLiteral("P.%1 = C.%2").arg(c.refColumns.at(i), c.keyColumns.at(i));
     }
-    auto orphan = scalar(QStringLiteral("SELECT FIRST 1 1 FROM %1 C WHERE %2 AND NOT EXISTS "
-                                        "(SELECT 1 FROM %3 P WHERE %4)")
-                             .arg(c.table, present.join(QStringLiteral(" AND ")), c.refTable,
-                                  join.join(QStringLiteral(" AND "))));
+    auto orphan = scalar(
+        QStringLiteral("SELECT FIRST 1 1 FROM %1 C WHERE %2 AND NOT EXISTS "
+                       "(SELECT 1 FROM %3 P WHERE %4)")
+            .arg(c.table, present.join(QStringLiteral(" AND ")), c.refTable, join.join(QStringLiteral(" AND "))));
     if (!orphan) {
         status = orphan.error();
         return false;
@@ -479,7 +479,8 @@ Status SchemaBuilder::retype(const QString& table, const QString& column)
     if (!hasTemp && !oldType)
         return have ? Status() : addColumn(table, column);
     if (!hasTemp) {
-        BUILDER_TRY(ddl(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(table, temp, ColumnType::typeOnly(def->definition))));
+        BUILDER_TRY(
+            ddl(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(table, temp, ColumnType::typeOnly(def->definition))));
         BUILDER_TRY(reload(table));
     }
     if (oldType) {
@@ -523,9 +524,8 @@ Status SchemaBuilder::widen(const QString& table, const QString& column)
     const QString type = want->type == ColumnType::Varchar || have->type.type == ColumnType::Varchar
                              ? QStringLiteral("VARCHAR")
                              : QStringLiteral("CHAR");
-    BUILDER_TRY(ddl(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3(%4)")
-                        .arg(table, column, type)
-                        .arg(want->length)));
+    BUILDER_TRY(
+        ddl(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3(%4)").arg(table, column, type).arg(want->length)));
     return reload(table);
 }
 
@@ -534,27 +534,36 @@ Status SchemaBuilder::widen(const QString& table, const QString& column)
 Status SchemaBuilder::orderColumns(const QString& table)
 {
     const ScriptObject* t = m_script.find(Kind::Table, table);
-    if (!t)
+    const CatalogueCache::Relation* r = m_cat.relation(table);
+    if (!t || !r)
+        return {};
+    // The catalogue keeps the columns in their order: most tables need nothing.
+    auto inOrder = [t](const CatalogueCache::Relation& relation) {
+        qsizetype next = 0;
+        for (const CatalogueCache::Column& c : relation.columns) {
+            while (next < t->columns.size() && t->columns.at(next).name != c.name)
+                ++next;
+            if (next == t->columns.size())
+                return false; // a column the script does not know, or one out of order
+            ++next;
+        }
+        return true;
+    };
+    if (inOrder(*r))
         return {};
     ObjectScope scope(*this, upper(table));
     qsizetype place = 0;
     for (const ScriptObject::Column& wanted : t->columns) {
-        const CatalogueCache::Relation* r = m_cat.relation(table);
-        if (!r)
-            return {};
-        QList<CatalogueCache::Column> columns = r->columns;
-        std::stable_sort(columns.begin(), columns.end(),
-                         [](const auto& a, const auto& b) { return a.position < b.position; });
+        r = m_cat.relation(table);
         qsizetype at = -1;
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            if (columns.at(i).name == wanted.name)
+        for (qsizetype i = 0; r && i < r->columns.size(); ++i)
+            if (r->columns.at(i).name == wanted.name)
                 at = i;
         if (at < 0)
             continue;
         if (at != place) {
-            BUILDER_TRY(ddl(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 POSITION %3")
-                                .arg(t->name, wanted.name)
-                                .arg(place + 1)));
+            BUILDER_TRY(ddl(
+                QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 POSITION %3").arg(t->name, wanted.name).arg(place + 1)));
             BUILDER_TRY(reload(table));
         }
         ++place;

@@ -24,8 +24,8 @@ QString s(const char* text)
 
 } // namespace
 
-SchemaUpgradeSteps::SchemaUpgradeSteps(SchemaBuilder& builder, const InstallationSettings& settings,
-                                       const QDate& today, const QSet<QString>& listed)
+SchemaUpgradeSteps::SchemaUpgradeSteps(SchemaBuilder& builder, const InstallationSettings& settings, const QDate& today,
+                                       const QSet<QString>& listed)
     : m_b(builder), m_settings(settings), m_today(today), m_listed(listed)
 {
 }
@@ -353,8 +353,8 @@ Status SchemaUpgradeSteps::dismissalExamMap()
 {
     if (listed(s("MP_EXAMEDEM")))
         return {};
-    STEP_TRY(generatedTableStep(s("MP_EXAMEDEM"), s("SEQ_MP_EXAMEDEM"), 0, s("TRIG_MP_EXAMEDEM_BI"),
-                                s("MP_EXAMEDEMID")));
+    STEP_TRY(
+        generatedTableStep(s("MP_EXAMEDEM"), s("SEQ_MP_EXAMEDEM"), 0, s("TRIG_MP_EXAMEDEM_BI"), s("MP_EXAMEDEMID")));
     STEP_TRY(m_b.addColumn(s("FATURA"), s("DINICIO")));
     return m_b.addColumn(s("FATURA"), s("DFIM"));
 }
@@ -377,8 +377,7 @@ Status SchemaUpgradeSteps::abnormalityChecklist()
 
 Status SchemaUpgradeSteps::otherExamMap()
 {
-    return generatedTableStep(s("MP_EXAMEPER"), s("SEQ_MP_EXAMEPER"), 0, s("TRIG_MP_EXAMEPER_BI"),
-                              s("MP_EXAMEPERID"));
+    return generatedTableStep(s("MP_EXAMEPER"), s("SEQ_MP_EXAMEPER"), 0, s("TRIG_MP_EXAMEPER_BI"), s("MP_EXAMEPERID"));
 }
 
 Status SchemaUpgradeSteps::testColumns()

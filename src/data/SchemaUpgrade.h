@@ -11,11 +11,12 @@ class Database;
 class InstallationSettings;
 
 // Brings an older database up to the current layout. Runs at every start, right after
-// connecting: an ordered list of steps, each guarded by the presence or absence of a
-// marker table (read once, before the first step) or of a single column, each statement
-// executed by itself. Every step checks that an object is absent before creating it, so
-// a step interrupted halfway runs again cleanly at the next start. A step that fails
-// stops the upgrade with the database's message; the program must not go on.
+// connecting: the ordered steps of SchemaUpgradeSteps, each guarded by the presence or
+// absence of a marker table (read once, before the first step) or of a single column, each
+// statement executed by itself. Every step checks that an object is absent before creating
+// it, so a step interrupted halfway runs again cleanly at the next start. A step that fails
+// stops the upgrade with a message that names the step and the object, and the database's
+// text; the program must not go on.
 class SchemaUpgrade
 {
 public:

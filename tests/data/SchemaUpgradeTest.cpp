@@ -1,20 +1,28 @@
 #include "data/SchemaUpgrade.h"
 #include "core/InstallationSettings.h"
 #include "data/Database.h"
+#include "data/SqlScript.h"
 #include "support/TestDatabase.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using namespace quelvo;
 using namespace quelvo::test;
 
 namespace {
 
+// How closely two layouts are compared: exactly, or by shape (keys and indices by their table,
+// columns and rules whatever the names the engine gave them, generators by name only).
+enum class Detail { Exact, Shape };
+
 // Everything of a database's layout that the program depends on, one line per fact, sorted.
-QStringList snapshot(Database& db)
+QStringList snapshot(Database& db, Detail detail = Detail::Exact)
 {
     QStringList lines;
     auto rows = [&](const QString& prefix, const QString& sql) {
@@ -61,11 +69,16 @@ QStringList snapshot(Database& db)
         QStringList names;
         while (q && q.value().next())
             names << q.value().value(0).toString();
-        for (const QString& g : names)
+        for (const QString& g : names) {
+            if (detail == Detail::Shape) {
+                lines << QStringLiteral("generator ") + g;
+                continue;
+            }
             lines << QStringLiteral("generator %1 = %2")
                          .arg(g, db.scalar(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(g))
                                      .value()
                                      .toString());
+        }
     }
     rows(QStringLiteral("domain "),
          QStringLiteral(
@@ -76,18 +89,37 @@ QStringList snapshot(Database& db)
          QStringLiteral("SELECT RDB$TRIGGER_NAME, RDB$RELATION_NAME, RDB$TRIGGER_TYPE, RDB$TRIGGER_SEQUENCE, "
                         "COALESCE(RDB$TRIGGER_INACTIVE, 0), RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS "
                         "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
-    rows(QStringLiteral("index "),
-         QStringLiteral("SELECT i.RDB$INDEX_NAME, i.RDB$RELATION_NAME, COALESCE(i.RDB$UNIQUE_FLAG, 0), "
-                        "COALESCE(i.RDB$INDEX_TYPE, 0), COALESCE(i.RDB$INDEX_INACTIVE, 0), i.RDB$FOREIGN_KEY, "
-                        "i.RDB$EXPRESSION_SOURCE, (SELECT LIST(TRIM(s.RDB$FIELD_NAME)) FROM "
-                        "(SELECT RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = i.RDB$INDEX_NAME "
-                        "ORDER BY RDB$FIELD_POSITION) s) FROM RDB$INDICES i WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0"));
-    rows(QStringLiteral("constraint "),
-         QStringLiteral(
-             "SELECT rc.RDB$CONSTRAINT_NAME, rc.RDB$RELATION_NAME, rc.RDB$CONSTRAINT_TYPE, rc.RDB$INDEX_NAME, "
-             "r.RDB$CONST_NAME_UQ, r.RDB$UPDATE_RULE, r.RDB$DELETE_RULE FROM RDB$RELATION_CONSTRAINTS rc "
-             "LEFT JOIN RDB$REF_CONSTRAINTS r ON r.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME "
-             "WHERE rc.RDB$CONSTRAINT_TYPE <> 'NOT NULL'"));
+    const QString segments =
+        QStringLiteral("(SELECT LIST(TRIM(s.RDB$FIELD_NAME)) FROM (SELECT RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS "
+                       "WHERE RDB$INDEX_NAME = %1 ORDER BY RDB$FIELD_POSITION) s)");
+    if (detail == Detail::Exact) {
+        rows(QStringLiteral("index "),
+             QStringLiteral("SELECT i.RDB$INDEX_NAME, i.RDB$RELATION_NAME, COALESCE(i.RDB$UNIQUE_FLAG, 0), "
+                            "COALESCE(i.RDB$INDEX_TYPE, 0), COALESCE(i.RDB$INDEX_INACTIVE, 0), i.RDB$FOREIGN_KEY, "
+                            "i.RDB$EXPRESSION_SOURCE, %1 FROM RDB$INDICES i WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0")
+                 .arg(segments.arg(QStringLiteral("i.RDB$INDEX_NAME"))));
+        rows(QStringLiteral("constraint "),
+             QStringLiteral(
+                 "SELECT rc.RDB$CONSTRAINT_NAME, rc.RDB$RELATION_NAME, rc.RDB$CONSTRAINT_TYPE, rc.RDB$INDEX_NAME, "
+                 "r.RDB$CONST_NAME_UQ, r.RDB$UPDATE_RULE, r.RDB$DELETE_RULE FROM RDB$RELATION_CONSTRAINTS rc "
+                 "LEFT JOIN RDB$REF_CONSTRAINTS r ON r.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME "
+                 "WHERE rc.RDB$CONSTRAINT_TYPE <> 'NOT NULL'"));
+    } else {
+        rows(
+            QStringLiteral("index "),
+            QStringLiteral("SELECT i.RDB$RELATION_NAME, COALESCE(i.RDB$UNIQUE_FLAG, 0), COALESCE(i.RDB$INDEX_TYPE, 0), "
+                           "COALESCE(i.RDB$INDEX_INACTIVE, 0), IIF(i.RDB$FOREIGN_KEY IS NULL, '', 'FK'), "
+                           "i.RDB$EXPRESSION_SOURCE, %1 FROM RDB$INDICES i WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0")
+                .arg(segments.arg(QStringLiteral("i.RDB$INDEX_NAME"))));
+        rows(QStringLiteral("constraint "),
+             QStringLiteral("SELECT rc.RDB$RELATION_NAME, rc.RDB$CONSTRAINT_TYPE, %1, uq.RDB$RELATION_NAME, %2, "
+                            "r.RDB$UPDATE_RULE, r.RDB$DELETE_RULE FROM RDB$RELATION_CONSTRAINTS rc "
+                            "LEFT JOIN RDB$REF_CONSTRAINTS r ON r.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME "
+                            "LEFT JOIN RDB$RELATION_CONSTRAINTS uq ON uq.RDB$CONSTRAINT_NAME = r.RDB$CONST_NAME_UQ "
+                            "WHERE rc.RDB$CONSTRAINT_TYPE <> 'NOT NULL'")
+                 .arg(segments.arg(QStringLiteral("rc.RDB$INDEX_NAME")),
+                      segments.arg(QStringLiteral("uq.RDB$INDEX_NAME"))));
+    }
     rows(QStringLiteral("procedure "), QStringLiteral("SELECT RDB$PROCEDURE_NAME, RDB$PROCEDURE_SOURCE FROM "
                                                       "RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
     rows(
@@ -111,6 +143,97 @@ QString difference(const QStringList& expected, const QStringList& actual)
     return out.mid(0, 40).join(QLatin1Char('\n'));
 }
 
+// A value as text; a DATE reads the same as the midnight TIMESTAMP it may have become.
+QString asText(const QVariant& value)
+{
+    if (value.isNull())
+        return QStringLiteral("<null>");
+    switch (value.typeId()) {
+    case QMetaType::QByteArray:
+        return QString::fromLatin1(value.toByteArray().toHex());
+    case QMetaType::QDate:
+        return QDateTime(value.toDate(), QTime(0, 0)).toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(Qt::ISODate);
+    default:
+        return value.toString();
+    }
+}
+
+// Every row of a table, the given columns as text, in the order of the first column.
+QStringList rowsOf(Database& db, const QString& table, const QStringList& columns)
+{
+    auto q = db.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY 1").arg(columns.join(QStringLiteral(", ")), table));
+    if (!q)
+        return {QStringLiteral("ERROR ") + q.error().text()};
+    QStringList rows;
+    while (q.value().next()) {
+        QStringList fields;
+        for (int i = 0; i < columns.size(); ++i)
+            fields << asText(q.value().value(i));
+        rows << fields.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// The tables of a database (not its views), each with its columns in order.
+QMap<QString, QStringList> tableColumns(Database& db)
+{
+    QMap<QString, QStringList> tables;
+    auto q =
+        db.exec(QStringLiteral("SELECT TRIM(rf.RDB$RELATION_NAME), TRIM(rf.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS rf "
+                               "JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME "
+                               "WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 AND r.RDB$VIEW_BLR IS NULL "
+                               "ORDER BY rf.RDB$RELATION_NAME, rf.RDB$FIELD_POSITION"));
+    while (q && q.value().next())
+        tables[q.value().value(0).toString()] << q.value().value(1).toString();
+    return tables;
+}
+
+QMap<QString, qint64> generatorValues(Database& db)
+{
+    QMap<QString, qint64> values;
+    auto q = db.exec(
+        QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    QStringList names;
+    while (q && q.value().next())
+        names << q.value().value(0).toString();
+    for (const QString& g : names)
+        values.insert(g,
+                      db.scalar(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(g)).value().toLongLong());
+    return values;
+}
+
+// A practice's database in the layout that preceded the upgrade, made through the embedded
+// engine from its own creation script (fixtures/old-layout.sql).
+std::unique_ptr<Database> createOldDatabase(const QString& folder, QString& error)
+{
+    DatabaseSettings settings;
+    settings.caminho = folder + QStringLiteral("/OLD.FDB");
+    settings.usuario = QStringLiteral("SYSDBA");
+    if (const Status st = Database::createDatabase(settings.location(), settings.usuario, settings.password); !st) {
+        error = st.error().text();
+        return nullptr;
+    }
+    auto db = std::make_unique<Database>(QStringLiteral("QVX_OLD"));
+    if (const Status st = db->open(settings); !st) {
+        error = st.error().text();
+        return nullptr;
+    }
+    QFile file(QStringLiteral(":/fixtures/old-layout.sql"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("old-layout.sql missing");
+        return nullptr;
+    }
+    for (const QString& sql : SqlScript::split(QString::fromUtf8(file.readAll()))) {
+        if (const Status st = db->execDirect(sql); !st) {
+            error = sql.left(200) + QStringLiteral(": ") + st.error().text();
+            return nullptr;
+        }
+    }
+    return db;
+}
+
 } // namespace
 
 class SchemaUpgradeTest : public QObject
@@ -128,6 +251,8 @@ private Q_SLOTS:
         m_fresh = snapshot(*db);
         QVERIFY(m_fresh.size() > 500);
         QVERIFY(!m_fresh.first().startsWith(QLatin1String("ERROR")));
+        m_freshShape = snapshot(*db, Detail::Shape);
+        QCOMPARE(m_freshShape.size(), m_fresh.size());
     }
 
     void freshDatabaseHasNothingToDo_data()
@@ -333,6 +458,97 @@ private Q_SLOTS:
         QCOMPARE(snapshot(*db), after);
     }
 
+    // A database in the layout before the upgrade: base tables only, keys named by the engine,
+    // none of the upgrade's domains, an old e-mail table, rows in every table. Two starts bring
+    // it to the current layout with every row as it was; a third start changes nothing.
+    void olderLayoutReachesCurrentLayout()
+    {
+        QTemporaryDir folder;
+        QString error;
+        auto db = createOldDatabase(folder.path(), error);
+        QVERIFY2(db, qPrintable(error));
+
+        const QMap<QString, QStringList> oldTables = tableColumns(*db);
+        QVERIFY(oldTables.size() > 60);
+        auto columnsKept = [](const QString& table, QStringList columns) {
+            if (table == QLatin1String("CADASTRO"))
+                columns.removeAll(QStringLiteral("FONEMA_NOME")); // the phonetic code is computed anew
+            return columns;
+        };
+        QMap<QString, QStringList> rowsBefore;
+        for (auto it = oldTables.cbegin(); it != oldTables.cend(); ++it) {
+            if (it.key() == QLatin1String("USUARIOS") || it.key() == QLatin1String("ALTERACAO"))
+                continue; // tables of older versions that the upgrade removes
+            const QStringList rows = rowsOf(*db, it.key(), columnsKept(it.key(), it.value()));
+            QVERIFY2(!rows.isEmpty() && !rows.first().startsWith(QLatin1String("ERROR")), qPrintable(it.key()));
+            rowsBefore.insert(it.key(), rows);
+        }
+        const QMap<QString, qint64> generatorsBefore = generatorValues(*db);
+
+        InstallationSettings settings(iniPath(QStringLiteral("12")));
+        for (const QDate& day : {QDate(2024, 5, 17), QDate(2024, 5, 18)}) {
+            SchemaUpgrade upgrade(*db, settings);
+            const Status st = upgrade.run(day);
+            QVERIFY2(st, st ? "" : qPrintable(st.error().text()));
+        }
+
+        const QStringList shape = snapshot(*db, Detail::Shape);
+        QVERIFY2(shape == m_freshShape, qPrintable(difference(m_freshShape, shape)));
+
+        for (auto it = rowsBefore.cbegin(); it != rowsBefore.cend(); ++it) {
+            const QStringList rows = rowsOf(*db, it.key(), columnsKept(it.key(), oldTables.value(it.key())));
+            QVERIFY2(rows == it.value(), qPrintable(it.key() + QLatin1Char('\n') + difference(it.value(), rows)));
+        }
+        // Text as it was typed, also in the columns that were retyped or widened.
+        const QList<std::pair<const char*, QString>> texts{
+            {"SELECT NOME FROM CADASTRO WHERE NOMEID = 1", QStringLiteral("JOSÉ DA SILVA")},
+            {"SELECT PRONTUARIO FROM CADASTRO WHERE NOMEID = 2", QStringLiteral("A-77")},
+            {"SELECT FIRMA FROM FIRMA WHERE FIRMAID = 1", QStringLiteral("AÇÃO METALÚRGICA LTDA")},
+            {"SELECT TEXTO FROM QVX20SCR WHERE SCREENID = 185", QStringLiteral("AÇÃO")},
+            {"SELECT FILE_NAME FROM FILES_SYS WHERE HANDLE = 25", QStringLiteral("Logotipo São João.bmp")},
+            {"SELECT SENHA FROM COORDENADOR WHERE COORDENADORID = 1", QStringLiteral("1A2B3C")},
+            {"SELECT CONTATO FROM EMAIL WHERE EMAILID = 12", QStringLiteral("CONCEIÇÃO")},
+            {"SELECT EVENTO FROM EVENTO WHERE EVENTOID = 7000", QStringLiteral("SIPAT – SEMANA DE PREVENÇÃO")}};
+        for (const auto& [sql, text] : texts)
+            QCOMPARE(db->scalar(QLatin1String(sql)).value().toString(), text);
+
+        // No generator moved back; those the upgrade made start at the highest key of their table.
+        const QMap<QString, qint64> generators = generatorValues(*db);
+        for (auto it = generatorsBefore.cbegin(); it != generatorsBefore.cend(); ++it)
+            if (generators.contains(it.key()))
+                QVERIFY2(generators.value(it.key()) >= it.value(), qPrintable(it.key()));
+        QCOMPARE(generators.value(QStringLiteral("SEQ_CADASTRO_NOMEID")), 500);
+        const QList<std::pair<const char*, qint64>> started{{"SEQ_EMAIL", 12},
+                                                            {"SEQ_EXAME_EXAMEID", 140},
+                                                            {"SEQ_AGENDA_AGENDAID", 9},
+                                                            {"SEQ_REMEDIOS_MEDID", 4},
+                                                            {"SEQ_AUDIOMETRO_AUDIOMETROID", 3},
+                                                            {"SEQ_QVX20SCR_SCREENID", 185},
+                                                            {"SEQ_EVENTO_ID", 7000},
+                                                            {"SEQ_REALIZADOR_ID", 7001},
+                                                            {"SEQ_PUBLICO_ID", 7002},
+                                                            {"GEN_FILESSYS_ID", 25},
+                                                            {"SEQ_CID_ID", 15000},
+                                                            {"SEQ_EMISSORID", 1000}};
+        for (const auto& [generator, value] : started)
+            QVERIFY2(generators.value(QLatin1String(generator)) == value,
+                     qPrintable(QStringLiteral("%1 = %2")
+                                    .arg(QLatin1String(generator))
+                                    .arg(generators.value(QLatin1String(generator)))));
+
+        // The kept e-mail table takes new contacts through its generator and trigger.
+        QVERIFY(db->exec(QStringLiteral("INSERT INTO EMAIL (EMAILID, FIRMAID, CONTATO) VALUES (-1, 1, 'NOVO')")));
+        QCOMPARE(
+            db->scalar(QStringLiteral("SELECT EMAILID || ENVIAR FROM EMAIL WHERE CONTATO = 'NOVO'")).value().toString(),
+            QStringLiteral("13S"));
+
+        const QStringList before = snapshot(*db);
+        SchemaUpgrade third(*db, settings);
+        QVERIFY(third.run(QDate(2024, 5, 19)));
+        QCOMPARE(third.stepsRun(), QList<int>());
+        QCOMPARE(snapshot(*db), before);
+    }
+
     // The change log is never dropped: rows older than the retention go, at any start.
     void changeLogRetention_data()
     {
@@ -368,23 +584,54 @@ private Q_SLOTS:
         QCOMPARE(left, kept);
     }
 
-    // A statement the database refuses stops the upgrade at its step; later steps do not run.
+    // A statement the database refuses stops the upgrade at its step, named with the object it
+    // was changing; later steps do not run.
+    void refusedStatementStops_data()
+    {
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QList<int>>("steps");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("column in use by a view")
+            << QStringList{QStringLiteral("ALTER TABLE ESPIROMETRIA23 ADD DATA DATE"),
+                           QStringLiteral(
+                               "CREATE VIEW V_ESPIRO (EMOID, DATA) AS SELECT EMOID, DATA FROM ESPIROMETRIA23"),
+                           QStringLiteral("DROP TABLE QUESTPRE")}
+            << QList<int>{30}
+            << QStringLiteral("A atualização do banco de dados parou no passo 30 (colunas), em ESPIROMETRIA23.DATA.")
+            << QStringLiteral("DATA");
+        QTest::newRow("retyped column in use by a view")
+            << QStringList{QStringLiteral("DROP TABLE MOTIVO"), QStringLiteral("ALTER TABLE CADASTRO DROP PRONTUARIO"),
+                           QStringLiteral("ALTER TABLE CADASTRO ADD PRONTUARIO VARCHAR(8)"),
+                           QStringLiteral("CREATE VIEW V_PRONTUARIO (NOMEID, PRONTUARIO) AS "
+                                          "SELECT NOMEID, PRONTUARIO FROM CADASTRO"),
+                           QStringLiteral("DROP TABLE QUESTPRE")}
+            << QList<int>{6}
+            << QStringLiteral("A atualização do banco de dados parou no passo 6 (MOTIVO), em CADASTRO.PRONTUARIO.")
+            << QStringLiteral("PRONTUARIO");
+    }
+
     void refusedStatementStops()
     {
+        QFETCH(QStringList, setup);
+        QFETCH(QList<int>, steps);
+        QFETCH(QString, message);
+        QFETCH(QString, refused);
         TestDatabase testDb;
         auto db = testDb.connect();
         QVERIFY(db);
-        for (const char* sql :
-             {"ALTER TABLE ESPIROMETRIA23 ADD DATA DATE",
-              "CREATE VIEW V_ESPIRO (EMOID, DATA) AS SELECT EMOID, DATA FROM ESPIROMETRIA23", "DROP TABLE QUESTPRE"})
-            QVERIFY(db->execDirect(QLatin1String(sql)));
+        for (const QString& sql : setup)
+            QVERIFY2(db->execDirect(sql), qPrintable(sql));
         InstallationSettings settings(iniPath(QStringLiteral("12")));
         SchemaUpgrade upgrade(*db, settings);
         const Status st = upgrade.run(QDate(2024, 5, 17));
         QVERIFY(!st);
-        QVERIFY2(st.error().message.contains(QLatin1String("passo 30")), qPrintable(st.error().message));
-        QVERIFY2(st.error().text().contains(QLatin1String("DATA")), qPrintable(st.error().text()));
-        QCOMPARE(upgrade.stepsRun(), QList<int>{30});
+        QVERIFY2(st.error().message.contains(QStringLiteral("passo %1").arg(steps.last())),
+                 qPrintable(st.error().message));
+        QCOMPARE(st.error().message, message);
+        // The database's own text comes with it, naming what it refused.
+        QVERIFY2(st.error().detail.contains(refused), qPrintable(st.error().text()));
+        QCOMPARE(upgrade.stepsRun(), steps);
         QVERIFY(!db->hasRelation(QStringLiteral("QUESTPRE")));
     }
 
@@ -398,6 +645,7 @@ private:
 
     QTemporaryDir m_home;
     QStringList m_fresh;
+    QStringList m_freshShape;
 };
 
 QTEST_GUILESS_MAIN(SchemaUpgradeTest)

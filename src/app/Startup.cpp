@@ -1,8 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/AccessControl.h"
-#include "app/ChildWindows.h"
-#include "app/MainWindow.h"
+#include "app/AppShell.h"
 #include "app/WidgetShellDialogs.h"
 #include "core/AppContext.h"
 #include "data/Database.h"
@@ -129,10 +128,9 @@ int Startup::run(AppContext& context, bool startupProbe)
     WidgetPrintDialogs printDialogs;
     PrintService printing(prompts, printDialogs);
 
-    MainWindow window(context, access, dialogs, &tables);
+    AppShell shell(context, access, dialogs, &tables);
+    MainWindow& window = shell.window();
     window.setPrintService(&printing);
-    ChildWindows children(context, window, dialogs, &tables);
-    children.install();
     widgetPrompts.setMainWindow(&window);
     dialogs.setMainWindow(&window);
     printDialogs.setParent(&window);

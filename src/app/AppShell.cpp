@@ -5,10 +5,8 @@
 namespace quelvo {
 
 AppShell::AppShell(AppContext& context, AccessControl& access, ShellDialogs& dialogs, LocalTables* tables)
-    : m_commands(context, access),
-      m_window(context, access, m_commands, tables),
-      m_passwords(context, access, dialogs, tables),
-      m_tableCommands(context, m_commands, tables),
+    : m_commands(context, access), m_window(context, access, m_commands, tables),
+      m_passwords(context, access, dialogs, tables), m_tableCommands(context, m_commands, tables),
       m_windows(context, m_commands, m_window, dialogs, tables)
 {
     for (auto signal : {&AccessControl::loggedOut, &AccessControl::rightsChanged})

@@ -10,8 +10,12 @@
 #include "registry/PatientSearchWindow.h"
 #include "ui/NewPasswordDialog.h"
 
+#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QShortcut>
+
+#include <utility>
 
 namespace quelvo {
 
@@ -59,6 +63,18 @@ ChildWindows::ChildWindows(AppContext& context, CommandRegistry& commands, MainW
             containerOf(w)->move(PatientWindow::kFramePosition);
     });
     connect(&m_commands, &CommandRegistry::rightsApplied, this, &ChildWindows::followRights);
+    // Ctrl+T and Ctrl+E anywhere in the frame: the patient window's "Trabalho" and "EMO".
+    const QList<std::pair<QKeySequence, QAction* (PatientWindow::*)() const>> keys{
+        {QKeySequence(Qt::CTRL | Qt::Key_T), &PatientWindow::actGoTrabalho},
+        {QKeySequence(Qt::CTRL | Qt::Key_E), &PatientWindow::actGoEMO},
+    };
+    for (const auto& [key, action] : keys) {
+        auto* shortcut = new QShortcut(key, &m_frame);
+        connect(shortcut, &QShortcut::activated, this, [this, action] {
+            if (PatientWindow* w = live(m_patients))
+                (w->*action)()->trigger();
+        });
+    }
 }
 
 ChildWindows::~ChildWindows()

@@ -142,6 +142,13 @@ private Q_SLOTS:
         frame.resize(1000, 700);
         QCOMPARE(sub->pos(), PatientWindow::kFramePosition);
 
+        // Ctrl+T in the frame is the patient window's "Trabalho" (no worker chosen yet).
+        shell.windows().registerWindow(ChildWindows::kJobs, fakeWindow(QStringLiteral("frmTrabalho")));
+        QApplication::setActiveWindow(&frame);
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        QTest::keyClick(&frame, Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(m_f->prompts.texts(), QStringList{PatientWindow::kSelectWorker});
+
         QCOMPARE(shell.commands().run(QStringLiteral("ActSetup")), CommandRegistry::Outcome::Ran);
         QVERIFY(shell.windows().setup());
         QTRY_VERIFY(!patients);

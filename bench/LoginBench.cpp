@@ -104,6 +104,7 @@ int main(int argc, char** argv)
     out(QStringLiteral("  %1 %2").arg(QStringLiteral("known login, right password"), -44).arg(right.text()));
     out(QStringLiteral("  %1 %2")
             .arg(QStringLiteral("ratio (unknown / wrong password, medians)"), -44)
-            .arg(wrong.median() > 0 ? QString::number(unknown.median() / wrong.median(), 'f', 2) : QStringLiteral("-")));
+            .arg(wrong.median() > 0 ? QString::number(unknown.median() / wrong.median(), 'f', 2)
+                                    : QStringLiteral("-")));
     return 0;
 }

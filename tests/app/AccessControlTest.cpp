@@ -226,11 +226,17 @@ private Q_SLOTS:
         QCOMPARE(shell.commands().run(QStringLiteral("ActTabFirmas")),
                  allowed ? CommandRegistry::Outcome::Ran : CommandRegistry::Outcome::Denied);
 
+        // Modules ask the same rights through the context; without a user nothing is allowed.
+        QCOMPARE(f.context.allows(QStringLiteral("actRelatorios")), allowed);
+        QVERIFY(f.context.allows(QStringLiteral("ActSair")));
+
         // Commands everyone may run stay.
         QVERIFY(shell.commands().action(QStringLiteral("ActSair"))->isVisible());
         QVERIFY(shell.commands().action(QStringLiteral("UCDefineSenha"))->isVisible());
         QVERIFY(!shell.commands().action(QStringLiteral("UCEditaUsuario"))->isVisible());
         window.hide();
+        access.logOff();
+        QVERIFY(!f.context.allows(QStringLiteral("ActTabFirmas")));
     }
 };
 

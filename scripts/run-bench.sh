@@ -72,6 +72,13 @@ if [ -n "$BIG" ]; then
     # The search window's answer per keystroke through the name index, next to the bare scan.
     "$BUILD_DIR/bench/quelvo-bench-search" "$BIG"
 fi
+if [ -n "$SMALL" ]; then
+    # The log-in benchmark writes a user: it runs on a copy of the demo database.
+    COPY="$DATA_DIR/login-check.fdb"
+    cp "$SMALL" "$COPY"
+    "$BUILD_DIR/bench/quelvo-bench-login" "$COPY"
+    rm -f "$COPY"
+fi
 # Local tables, then the start-up, on each size.
 for db in $SMALL $LARGE; do
     "$BENCH" localtables "$db"

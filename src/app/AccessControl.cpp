@@ -8,7 +8,9 @@
 #include "data/DataHelpers.h"
 #include "data/Database.h"
 #include "data/PasswordHash.h"
+#include "ui/NewPasswordDialog.h"
 
+#include <QRandomGenerator>
 #include <QSqlQuery>
 
 namespace quelvo {
@@ -49,6 +51,19 @@ UserAccount readAccount(const QSqlQuery& q)
     return a;
 }
 
+// Who a user's new password is for, as the new-password dialog says it.
+QString ownerOf(const UserAccount& account)
+{
+    return account.privileged ? NewPasswordDialog::kAdministrator : NewPasswordDialog::kUser;
+}
+
+// A hash of a password nobody knows, made once: what an unknown login is verified against.
+const QString& dummyHash()
+{
+    static const QString hash = PasswordHash::hash(QString::number(QRandomGenerator::system()->generate64(), 36));
+    return hash;
+}
+
 QVariant nullableId(int id)
 {
     return id > 0 ? QVariant(id) : QVariant(QMetaType::fromType<int>());
@@ -64,6 +79,8 @@ AccessControl::AccessControl(AppContext& context, ShellDialogs& dialogs, QObject
 AccessControl::~AccessControl()
 {
     logOff();
+    if (m_context.rights == this)
+        m_context.rights = nullptr;
 }
 
 Status AccessControl::checkTables() const
@@ -104,8 +121,7 @@ Result<bool> AccessControl::ensureAdministrator()
     if (!fromInstallation) {
         prompts.information(intro +
                             QStringLiteral("\nDefina a senha do administrador (usuário \"%1\").").arg(kAdminLogin));
-        const std::optional<QString> typed =
-            m_dialogs.newPassword(QStringLiteral("ADMINISTRADOR (%1)").arg(kAdminLogin));
+        const std::optional<QString> typed = m_dialogs.newPassword(NewPasswordDialog::kAdministrator, kAdminLogin);
         if (!typed || typed->trimmed().isEmpty()) {
             prompts.error(kAdminPasswordMissing);
             return false;
@@ -151,14 +167,26 @@ Result<UserAccount> AccessControl::authenticate(const QString& login, const QStr
 {
     if (login.trimmed().isEmpty() || password.isEmpty())
         return makeError(kWrongLogin);
+    // Made before the first look-up, so that not even the first answer's time differs.
+    const QString& dummy = dummyHash();
     auto found = findByLogin(login);
+    auto stored =
+        found ? m_context.database->scalar(QStringLiteral("SELECT UCPASSWORD FROM UCTABUSERS WHERE UCIDUSER = ?"),
+                                           {found.value().id})
+              : Result<QVariant>(found.error());
+    const QString storedHash = stored ? stored.value().toString() : QString();
+    // An unknown login, or a password this program cannot verify, costs the same
+    // verification as a wrong password: the answer's time does not tell which logins exist.
+    bool verified = false;
+    if (PasswordHash::isHash(storedHash))
+        verified = PasswordHash::verify(storedHash, password);
+    else
+        (void)PasswordHash::verify(dummy, password); // only for its time: nothing can match
     if (!found)
         return found.error();
-    auto stored = m_context.database->scalar(QStringLiteral("SELECT UCPASSWORD FROM UCTABUSERS WHERE UCIDUSER = ?"),
-                                             {found.value().id});
     if (!stored)
         return stored.error();
-    if (!PasswordHash::verify(stored.value().toString(), password))
+    if (!verified)
         return makeError(kWrongLogin);
     if (found.value().inactive)
         return makeError(kInactive);
@@ -183,7 +211,7 @@ bool AccessControl::logIn()
         if (account.passwordExpired) {
             prompts.information(QStringLiteral("A senha de \"%1\" precisa ser trocada.").arg(account.login));
             const std::optional<QString> fresh =
-                m_dialogs.newPassword(account.name.isEmpty() ? account.login : account.name);
+                m_dialogs.newPassword(ownerOf(account), account.name.isEmpty() ? account.login : account.name);
             if (!fresh || fresh->trimmed().isEmpty()) {
                 prompts.error(QStringLiteral("SENHA NÃO CONFERE!"));
                 continue;
@@ -201,6 +229,7 @@ bool AccessControl::logIn()
         if (const Status st = recordLogon(); !st)
             prompts.error(st.error().text());
         m_context.session.lblUser = account.login;
+        m_context.rights = this;
         Q_EMIT loggedIn(account.login);
         return true;
     }
@@ -223,6 +252,7 @@ Status AccessControl::logInAs(const QString& login, const QString& password)
         return st;
     }
     m_context.session.lblUser = m_user->login;
+    m_context.rights = this;
     return {};
 }
 
@@ -252,7 +282,7 @@ void AccessControl::changeOwnPassword()
         return;
     PasswordRequest request;
     request.caption = QStringLiteral("Definir Senha");
-    request.header = QStringLiteral("USUÁRIO");
+    request.header = ownerOf(*m_user);
     request.name = m_user->name.isEmpty() ? m_user->login : m_user->name;
     request.prompt = QStringLiteral("Digite a senha atual");
     request.footer = QStringLiteral("Esc para sair");
@@ -263,7 +293,7 @@ void AccessControl::changeOwnPassword()
         prompts.error(QStringLiteral("SENHA INCORRETA"));
         return;
     }
-    const std::optional<QString> fresh = m_dialogs.newPassword(request.name);
+    const std::optional<QString> fresh = m_dialogs.newPassword(ownerOf(*m_user), request.name);
     if (!fresh || fresh->trimmed().isEmpty()) {
         prompts.error(QStringLiteral("SENHA NÃO CONFERE!"));
         return;

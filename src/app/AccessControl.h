@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "core/Rights.h"
 
 #include <QList>
 #include <QObject>
@@ -31,8 +32,10 @@ struct UserAccount
 // The program's access control: the log-in (at most three attempts), the first
 // administrator, the users and profiles with their rights per main-window action
 // (UCTABUSERS, UCTABRIGHTS), and the open sessions (UCTABUSERSLOGGED). Passwords are kept
-// as hashes only. Rights are checked by isAllowed() whenever a main-window action runs.
-class AccessControl : public QObject
+// as hashes only. Rights are checked by isAllowed() whenever a command runs; at log-in the
+// access control becomes the context's Rights, through which modules check a right of
+// their own. Without a logged-in user nothing is allowed.
+class AccessControl : public QObject, public Rights
 {
     Q_OBJECT
 public:
@@ -78,6 +81,9 @@ public:
     bool isLoggedIn() const { return m_user.has_value(); }
     // True when the logged-in user may run the main-window action `name`.
     bool isAllowed(const QString& actionName) const;
+    bool allows(const QString& command) const override { return isAllowed(command); }
+    // The logged-in user has every right (the administrator, or a user of a privileged profile).
+    bool isAdministrator() const { return m_user && m_user->privileged; }
 
     // --- administration ("Lista Usuários") ----------------------------------------------------
     Result<QList<UserAccount>> accounts() const;

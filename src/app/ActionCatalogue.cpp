@@ -123,6 +123,25 @@ QList<ActionSpec> buildCatalogue()
     return a;
 }
 
+QList<ActionSpec> buildWindowCommands()
+{
+    const QString fromPatients = QStringLiteral("Cliente");
+    QList<ActionSpec> a;
+    auto add = [&a, &fromPatients](QString name, QString caption, QString longHint) {
+        ActionSpec s;
+        s.name = std::move(name);
+        s.menu = fromPatients;
+        s.caption = std::move(caption);
+        s.shortHint = ActionCatalogue::plainCaption(s.caption);
+        s.longHint = std::move(longHint);
+        a << s;
+    };
+    add(QStringLiteral("actTrabalho"), QStringLiteral("&Trabalho"), QStringLiteral("Empregos do funcionário."));
+    add(QStringLiteral("actEMO"), QStringLiteral("&EMO"),
+        QStringLiteral("Exames médicos ocupacionais do funcionário."));
+    return a;
+}
+
 } // namespace
 
 const QList<ActionSpec>& ActionCatalogue::actions()
@@ -131,11 +150,18 @@ const QList<ActionSpec>& ActionCatalogue::actions()
     return catalogue;
 }
 
+const QList<ActionSpec>& ActionCatalogue::windowCommands()
+{
+    static const QList<ActionSpec> commands = buildWindowCommands();
+    return commands;
+}
+
 const ActionSpec* ActionCatalogue::find(const QString& name)
 {
-    for (const ActionSpec& s : actions())
-        if (s.name == name)
-            return &s;
+    for (const QList<ActionSpec>* list : {&actions(), &windowCommands()})
+        for (const ActionSpec& s : *list)
+            if (s.name == name)
+                return &s;
     return nullptr;
 }
 
@@ -161,9 +187,10 @@ QStringList ActionCatalogue::defaultToolBar()
 QStringList ActionCatalogue::grantable()
 {
     QStringList names;
-    for (const ActionSpec& s : actions())
-        if (!s.alwaysAllowed && !s.inert)
-            names << s.name;
+    for (const QList<ActionSpec>* list : {&actions(), &windowCommands()})
+        for (const ActionSpec& s : *list)
+            if (!s.alwaysAllowed && !s.inert)
+                names << s.name;
     return names;
 }
 

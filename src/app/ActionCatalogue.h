@@ -22,16 +22,22 @@ struct ActionSpec
     bool inert = false;         // kept in the menu for the layout but does nothing
 };
 
-// The main window's commands in menu order, and the menus in menu-bar order.
+// The main window's commands in menu order, and the menus in menu-bar order. Besides them,
+// the commands that open a window from another window (the patient window's "Trabalho" and
+// "EMO"): they carry a right of their own but sit in no menu; their `menu` names the window
+// they are opened from.
 class ActionCatalogue
 {
 public:
     static const QList<ActionSpec>& actions();
+    static const QList<ActionSpec>& windowCommands();
+    // A command of either list.
     static const ActionSpec* find(const QString& name);
     static QStringList menus();
     // Names of the actions of the default tool bar, in their order.
     static QStringList defaultToolBar();
-    // Names of the actions a user's rights can grant, in menu order.
+    // Names of the commands a user's rights can grant: the menu commands in menu order, then
+    // the window commands.
     static QStringList grantable();
     // The caption without its accelerator marks ("Coor&denador" -> "Coordenador").
     static QString plainCaption(const QString& caption);

@@ -1,32 +1,92 @@
 #include "app/ChildWindows.h"
 
+#include "app/CommandRegistry.h"
 #include "app/MainWindow.h"
 #include "app/ShellDialogs.h"
 #include "companies/SetupWindow.h"
 #include "core/AppContext.h"
+#include "data/PasswordGate.h"
 #include "registry/PatientRecord.h"
 #include "registry/PatientSearchWindow.h"
+#include "ui/NewPasswordDialog.h"
 
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QShortcut>
+
+#include <utility>
 
 namespace quelvo {
 
-ChildWindows::ChildWindows(AppContext& context, MainWindow& main, ShellDialogs& dialogs, LocalTables* tables)
-    : QObject(&main), m_context(context), m_main(main), m_dialogs(dialogs), m_tables(tables)
+namespace {
+
+// The widget that is shown and closed for a window: its frame inside the main window, or itself.
+QWidget* containerOf(QWidget* w)
 {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        return sub;
+    return w;
+}
+
+// The window when it is there to be brought forward: not yet deleted and not closed (a
+// closed window that deletes itself is hidden until its deletion comes).
+template <class W> W* live(const QPointer<W>& w)
+{
+    if (!w)
+        return nullptr;
+    QWidget* container = containerOf(w.data());
+    if (container->isHidden() && container->testAttribute(Qt::WA_DeleteOnClose))
+        return nullptr;
+    return w.data();
+}
+
+void bringForward(QWidget* container, QMdiArea* area)
+{
+    container->show();
+    container->raise();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(container))
+        area->setActiveSubWindow(sub);
+    else
+        container->activateWindow();
+}
+
+} // namespace
+
+ChildWindows::ChildWindows(AppContext& context, CommandRegistry& commands, MainWindow& frame, ShellDialogs& dialogs,
+                           LocalTables* tables)
+    : m_context(context), m_commands(commands), m_frame(frame), m_dialogs(dialogs), m_tables(tables)
+{
+    setObjectName(QStringLiteral("childWindows"));
+    connect(&m_frame, &MainWindow::resized, this, [this] {
+        if (PatientWindow* w = live(m_patients))
+            containerOf(w)->move(PatientWindow::kFramePosition);
+    });
+    connect(&m_commands, &CommandRegistry::rightsApplied, this, &ChildWindows::followRights);
+    // Ctrl+T and Ctrl+E anywhere in the frame: the patient window's "Trabalho" and "EMO".
+    const QList<std::pair<QKeySequence, QAction* (PatientWindow::*)() const>> keys{
+        {QKeySequence(Qt::CTRL | Qt::Key_T), &PatientWindow::actGoTrabalho},
+        {QKeySequence(Qt::CTRL | Qt::Key_E), &PatientWindow::actGoEMO},
+    };
+    for (const auto& [key, action] : keys) {
+        auto* shortcut = new QShortcut(key, &m_frame);
+        connect(shortcut, &QShortcut::activated, this, [this, action] {
+            if (PatientWindow* w = live(m_patients))
+                (w->*action)()->trigger();
+        });
+    }
 }
 
 ChildWindows::~ChildWindows()
 {
     // The windows that edit the worker go before the record they edit.
-    if (m_patients) {
-        if (QWidget* sub = m_patients->parentWidget())
-            delete sub;
-        else
-            delete m_patients.data();
-    }
+    if (m_patients)
+        delete containerOf(m_patients.data());
+    for (Registration& r : m_registered)
+        if (r.window)
+            delete containerOf(r.window.data());
+    if (m_setup)
+        delete m_setup.data();
 }
 
 PatientRecord& ChildWindows::patientRecord()
@@ -36,62 +96,209 @@ PatientRecord& ChildWindows::patientRecord()
     return *m_patientRecord;
 }
 
+void ChildWindows::install()
+{
+    for (const QString& command : {kPatients, kSetup, kCoordinator})
+        m_commands.setHandler(command, [this, command] { open(command); });
+}
+
+void ChildWindows::registerWindow(const QString& command, Factory factory, Placement placement, Reopen reopen)
+{
+    if (!m_commands.isKnown(command) || command == kPatients || command == kSetup || command == kCoordinator)
+        return;
+    if (!factory) {
+        m_registered.remove(command);
+        m_commands.setHandler(command, nullptr);
+    } else {
+        Registration& r = m_registered[command];
+        r.factory = std::move(factory);
+        r.placement = placement;
+        r.reopen = reopen;
+        m_commands.setHandler(command, [this, command] { open(command); });
+    }
+    updatePatientLinks();
+}
+
+bool ChildWindows::isRegistered(const QString& command) const
+{
+    return m_registered.contains(command);
+}
+
+QWidget* ChildWindows::open(const QString& command)
+{
+    if (!m_commands.isKnown(command))
+        return nullptr;
+    if (!m_commands.allows(command)) {
+        if (m_context.prompts)
+            PasswordGate::warnNotAuthorised(*m_context.prompts);
+        return nullptr;
+    }
+    if (command == kPatients)
+        return openPatients();
+    if (command == kSetup)
+        return openSetup(-1);
+    if (command == kCoordinator)
+        return openSetup(kCoordinatorPage);
+    return openRegistered(command);
+}
+
+QWidget* ChildWindows::window(const QString& command) const
+{
+    if (command == kPatients)
+        return live(m_patients);
+    if (command == kSetup || command == kCoordinator)
+        return live(m_setup);
+    const auto r = m_registered.constFind(command);
+    return r == m_registered.constEnd() ? nullptr : live(r->window);
+}
+
+bool ChildWindows::closeWidget(QWidget* w)
+{
+    return !w || containerOf(w)->close();
+}
+
+bool ChildWindows::close(const QString& command)
+{
+    return closeWidget(window(command));
+}
+
 PatientWindow* ChildWindows::openPatients()
 {
-    if (m_main.isPasswordDisplayShown())
-        m_main.togglePasswordDisplay();
-    if (m_setup && !m_setup->close())
+    if (m_frame.isPasswordDisplayShown())
+        m_frame.togglePasswordDisplay();
+    if (!closeWidget(live(m_setup)))
         return nullptr;
-    if (!m_patients) {
+    if (!live(m_patients)) {
         m_patients = new PatientWindow(m_context, patientRecord(), m_tables);
-        PatientWindow::Links links;
-        links.search = [this]() -> std::optional<int> {
-            PatientSearchWindow search(m_context, m_patients);
-            search.setLocalTables(m_tables);
-            connect(&search, &PatientSearchWindow::recordNumberTyped, m_patients, &PatientWindow::showWorker);
-            if (search.exec() != QDialog::Accepted)
-                return std::nullopt;
-            return search.chosenNomeId();
-        };
-        m_patients->setLinks(std::move(links));
-        QMdiSubWindow* sub = m_main.mdiArea()->addSubWindow(m_patients);
+        m_patients->setLinks(patientLinks());
+        // The product logo gives way to the patient window while it is shown.
+        connect(m_patients, &PatientWindow::shown, &m_frame, [this] { m_frame.setProductLogoShown(false); });
+        connect(m_patients, &PatientWindow::closed, &m_frame, [this] { m_frame.setProductLogoShown(true); });
+        connect(m_patients, &QObject::destroyed, &m_frame, [this] { m_frame.setProductLogoShown(true); });
+        QMdiSubWindow* sub = m_frame.mdiArea()->addSubWindow(m_patients);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->move(PatientWindow::kFramePosition);
     }
-    QWidget* sub = m_patients->parentWidget();
-    sub->show();
-    sub->raise();
-    m_main.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(sub));
+    bringForward(containerOf(m_patients), m_frame.mdiArea());
     return m_patients;
-}
-
-void ChildWindows::install()
-{
-    m_main.setHandler(QStringLiteral("actCliente"), [this] { openPatients(); });
-    m_main.setHandler(QStringLiteral("ActSetup"), [this] { openSetup(); });
-    m_main.setHandler(QStringLiteral("ActCoordenador"), [this] { openSetup(kCoordinatorPage); });
 }
 
 SetupWindow* ChildWindows::openSetup(int page)
 {
-    if (!m_setup) {
-        // While Setup is open the reports stay closed: they read what Setup edits.
-        if (QAction* reports = m_main.action(QStringLiteral("actRelatorios")))
-            reports->setEnabled(false);
-        m_setup = new SetupWindow(m_context, &m_main);
-        m_setup->setNewPasswordAsker([this](const QString& name) { return m_dialogs.newPassword(name); });
-        connect(m_setup, &SetupWindow::sessionChanged, &m_main, &MainWindow::refreshSessionLabels);
-        connect(m_setup, &QObject::destroyed, &m_main, [this] {
-            if (QAction* reports = m_main.action(QStringLiteral("actRelatorios")))
-                reports->setEnabled(m_main.hasHandler(QStringLiteral("actRelatorios")));
+    // Setup edits what the patient window and the reports read: they close first.
+    if (!closeWidget(live(m_patients)))
+        return nullptr;
+    if (!live(m_setup)) {
+        m_commands.setSuspended(kReports, true);
+        auto* setup = new SetupWindow(m_context, &m_frame);
+        m_setup = setup;
+        m_setup->setNewPasswordAsker(
+            [this](const QString& name) { return m_dialogs.newPassword(NewPasswordDialog::kCoordinator, name); });
+        connect(m_setup, &SetupWindow::sessionChanged, &m_frame, &MainWindow::refreshSessionLabels);
+        connect(m_setup, &QObject::destroyed, this, [this, setup] {
+            // A Setup opened again meanwhile keeps the reports closed.
+            m_commands.setSuspended(kReports, m_setup && m_setup.data() != setup);
         });
     }
     if (page >= 0)
         m_setup->selectPage(page);
-    m_setup->show();
-    m_setup->raise();
-    m_setup->activateWindow();
+    bringForward(m_setup, m_frame.mdiArea());
     return m_setup;
+}
+
+QWidget* ChildWindows::openRegistered(const QString& command)
+{
+    const auto found = m_registered.find(command);
+    if (found == m_registered.end())
+        return nullptr;
+    Registration& r = *found;
+    if (QWidget* open = live(r.window)) {
+        if (r.reopen == Reopen::Toggle) {
+            closeWidget(open);
+            return nullptr;
+        }
+        bringForward(containerOf(open), m_frame.mdiArea());
+        return open;
+    }
+    QWidget* w = r.factory(r.placement == Placement::Free ? &m_frame : nullptr);
+    if (!w)
+        return nullptr;
+    r.window = w;
+    if (r.placement == Placement::InFrame) {
+        QMdiSubWindow* sub = m_frame.mdiArea()->addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+    } else {
+        w->setWindowFlag(Qt::Window);
+    }
+    bringForward(containerOf(w), m_frame.mdiArea());
+    return w;
+}
+
+void ChildWindows::moveTo(const QString& command, const QPoint& framePosition)
+{
+    QWidget* w = window(command);
+    if (!w)
+        return;
+    QWidget* container = containerOf(w);
+    if (container != w)
+        container->move(framePosition);
+    else
+        w->move(m_frame.mdiArea()->viewport()->mapToGlobal(framePosition));
+}
+
+void ChildWindows::setPatientLinks(PatientWindow::Links links)
+{
+    m_patientExtras = std::move(links);
+    updatePatientLinks();
+}
+
+PatientWindow::Links ChildWindows::patientLinks()
+{
+    PatientWindow::Links links = m_patientExtras;
+    links.openJobs = nullptr;
+    links.openExams = nullptr;
+    if (isRegistered(kJobs))
+        links.openJobs = [this](std::optional<QPoint> at) {
+            if (open(kJobs) && at)
+                moveTo(kJobs, *at);
+        };
+    if (isRegistered(kExams))
+        links.openExams = [this] { open(kExams); };
+    links.closeJobAndExamWindows = [this] {
+        close(kExams);
+        close(kJobs);
+    };
+    links.search = [this]() -> std::optional<int> {
+        PatientSearchWindow search(m_context, m_patients);
+        search.setLocalTables(m_tables);
+        connect(&search, &PatientSearchWindow::recordNumberTyped, m_patients, &PatientWindow::showWorker);
+        if (search.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return search.chosenNomeId();
+    };
+    return links;
+}
+
+void ChildWindows::updatePatientLinks()
+{
+    if (m_patients)
+        m_patients->setLinks(patientLinks());
+}
+
+void ChildWindows::followRights()
+{
+    // A window stays open only for a user who may open it.
+    if (!m_commands.allows(kPatients))
+        close(kPatients);
+    if (SetupWindow* setup = live(m_setup)) {
+        if (!m_commands.allows(kSetup) && !m_commands.allows(kCoordinator))
+            closeWidget(setup);
+        else
+            setup->applyRights();
+    }
+    for (auto r = m_registered.cbegin(); r != m_registered.cend(); ++r)
+        if (!m_commands.allows(r.key()))
+            close(r.key());
 }
 
 } // namespace quelvo

@@ -4,18 +4,16 @@
 #include "app/ActionCatalogue.h"
 #include "app/AutoStart.h"
 #include "app/ClockWidget.h"
+#include "app/CommandRegistry.h"
 #include "app/HelpWindow.h"
 #include "app/MenuLayout.h"
 #include "app/SessionLoader.h"
-#include "app/ShellDialogs.h"
 #include "app/ToolBarCustomizeDialog.h"
 #include "app/UserListWindow.h"
 #include "app/WorkstationSettings.h"
 #include "core/AppContext.h"
 #include "core/BrazilianLocale.h"
 #include "core/Prompts.h"
-#include "data/Database.h"
-#include "data/PasswordGate.h"
 #include "data/PasswordHash.h"
 #include "printing/PrintService.h"
 #include "reference/LocalTables.h"
@@ -42,6 +40,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -89,9 +88,9 @@ QLabel* makeLabel(const QString& name, QWidget* parent, int pointDelta = 0, bool
 
 } // namespace
 
-MainWindow::MainWindow(AppContext& context, AccessControl& access, ShellDialogs& dialogs, LocalTables* tables,
+MainWindow::MainWindow(AppContext& context, AccessControl& access, CommandRegistry& commands, LocalTables* tables,
                        QWidget* parent)
-    : QMainWindow(parent), m_context(context), m_access(access), m_dialogs(dialogs), m_tables(tables)
+    : QMainWindow(parent), m_context(context), m_access(access), m_commands(commands), m_tables(tables)
 {
     setObjectName(QStringLiteral("frmPrincipal"));
     setWindowTitle(QStringLiteral("Quelvo"));
@@ -127,17 +126,11 @@ MainWindow::MainWindow(AppContext& context, AccessControl& access, ShellDialogs&
         });
     }
     applyScreenColours();
-    connect(&m_access, &AccessControl::loggedIn, this, [this] {
-        applyRights();
-        refreshSessionLabels();
-    });
-    connect(&m_access, &AccessControl::loggedOut, this, [this] {
-        applyRights();
-        refreshSessionLabels();
-    });
-    connect(&m_access, &AccessControl::rightsChanged, this, &MainWindow::applyRights);
+    connect(&m_access, &AccessControl::loggedIn, this, &MainWindow::refreshSessionLabels);
+    connect(&m_access, &AccessControl::loggedOut, this, &MainWindow::refreshSessionLabels);
+    connect(&m_commands, &CommandRegistry::rightsApplied, this, &MainWindow::hideEmptyMenus);
     qApp->installEventFilter(this);
-    applyRights();
+    m_commands.applyRights();
 }
 
 MainWindow::~MainWindow()
@@ -204,20 +197,10 @@ void MainWindow::buildHeader()
 
 void MainWindow::buildActions()
 {
-    for (const ActionSpec& entry : ActionCatalogue::actions()) {
-        auto* a = new QAction(entry.caption, this);
-        a->setObjectName(entry.name);
-        a->setStatusTip(entry.longHint);
-        a->setToolTip(entry.shortHint.isEmpty() ? ActionCatalogue::plainCaption(entry.caption) : entry.shortHint);
-        if (!entry.keys.isEmpty())
-            a->setShortcuts(entry.keys);
-        if (entry.name == QLatin1String("actAjuda"))
-            a->setShortcutContext(Qt::ApplicationShortcut);
-        if (const QStyle::StandardPixmap icon = iconFor(entry.name); icon != QStyle::SP_CustomBase)
+    for (const QString& name : m_commands.actionNames()) {
+        QAction* a = m_commands.action(name);
+        if (const QStyle::StandardPixmap icon = iconFor(name); icon != QStyle::SP_CustomBase)
             a->setIcon(style()->standardIcon(icon));
-        const QString name = entry.name;
-        connect(a, &QAction::triggered, this, [this, name] { runAction(name); });
-        m_actions.insert(entry.name, a);
         // Keys work wherever the focus is inside the main window, also without the menu bar.
         addAction(a);
     }
@@ -232,7 +215,7 @@ void MainWindow::buildMenus()
         m_menus.insert(title, menu);
     }
     for (const ActionSpec& entry : ActionCatalogue::actions())
-        m_menus.value(entry.menu)->addAction(m_actions.value(entry.name));
+        m_menus.value(entry.menu)->addAction(m_commands.action(entry.name));
 
     m_toolBar = addToolBar(QStringLiteral("Comandos"));
     m_toolBar->setObjectName(kToolBarName);
@@ -243,7 +226,7 @@ void MainWindow::buildMenus()
         QAction* customise = menu.addAction(QStringLiteral("&Personalizar"));
         customise->setObjectName(QStringLiteral("customiseAction"));
         if (menu.exec(m_toolBar->mapToGlobal(pos)) == customise)
-            runAction(QStringLiteral("actConfigurarbtn"));
+            m_commands.run(QStringLiteral("actConfigurarbtn"));
     });
 }
 
@@ -270,14 +253,12 @@ void MainWindow::buildStatusBar()
 void MainWindow::installHandlers()
 {
     auto on = [this](const char* name, void (MainWindow::*member)()) {
-        setHandler(QString::fromLatin1(name), [this, member] { (this->*member)(); });
+        m_commands.setHandler(QString::fromLatin1(name), [this, member] { (this->*member)(); });
     };
-    setHandler(QStringLiteral("ActSair"), [this] { close(); });
-    on("actSenha", &MainWindow::changeCoordinatorPassword);
-    on("actCriarSenhaDeletar", &MainWindow::changeDeletePassword);
+    m_commands.setHandler(QStringLiteral("ActSair"), [this] { close(); });
     on("UCMudaUsuario", &MainWindow::changeUser);
     on("UCEditaUsuario", &MainWindow::listUsers);
-    setHandler(QStringLiteral("UCDefineSenha"), [this] { m_access.changeOwnPassword(); });
+    m_commands.setHandler(QStringLiteral("UCDefineSenha"), [this] { m_access.changeOwnPassword(); });
     on("actCorOriginal", &MainWindow::resetColours);
     on("actConfigurarbtn", &MainWindow::configureCommands);
     on("actInicioAutomatico", &MainWindow::automaticStart);
@@ -285,41 +266,16 @@ void MainWindow::installHandlers()
     on("actReposicionar", &MainWindow::reposition);
     on("actSobre", &MainWindow::about);
     on("actAjuda", &MainWindow::helpForActiveWindow);
-    setHandler(QStringLiteral("actTwitter"), [this] { m_context.prompts->warning(kTwitterOffline); });
-
-    if (m_tables) {
-        LocalTables* t = m_tables;
-        const QList<std::pair<QString, LocalTables::Outcome (LocalTables::*)()>> refreshes{
-            {QStringLiteral("ActTabFirmas"), &LocalTables::refreshCompanies},
-            {QStringLiteral("actRiscoAgente"), &LocalTables::refreshRisksAndAgents},
-            {QStringLiteral("actExamesLab"), &LocalTables::refreshExams},
-            {QStringLiteral("ActTabMedicamentos"), &LocalTables::refreshMedications},
-            {QStringLiteral("ActTelas"), &LocalTables::refreshScreens},
-            {QStringLiteral("acCP"), &LocalTables::refreshIssuers},
-            {QStringLiteral("actCBO"), &LocalTables::refreshOccupations},
-            {QStringLiteral("actCID"), &LocalTables::refreshDiseaseCodes},
-            {QStringLiteral("actCnae"), &LocalTables::refreshActivityCodes},
-            {QStringLiteral("ActAtualizaNatural"), &LocalTables::refreshStates},
-        };
-        // A refresh returns what to tell the user, success or failure; it is shown here, once.
-        Prompts* prompts = m_context.prompts;
-        for (const auto& [name, member] : refreshes)
-            setHandler(name, [t, member, prompts] {
-                const MessageRequest box = LocalTables::outcomeBox((t->*member)());
-                if (prompts && !box.text.isEmpty())
-                    prompts->ask(box);
-            });
-    }
+    m_commands.setHandler(QStringLiteral("actTwitter"), [this] { m_context.prompts->warning(kTwitterOffline); });
 }
 
 void MainWindow::setPrintService(PrintService* printing)
 {
     m_printing = printing;
     if (printing)
-        setHandler(QStringLiteral("FilePrintSetup1"), [this] { printerSetup(); });
+        m_commands.setHandler(QStringLiteral("FilePrintSetup1"), [this] { printerSetup(); });
     else
-        m_handlers.remove(QStringLiteral("FilePrintSetup1"));
-    applyRights();
+        m_commands.setHandler(QStringLiteral("FilePrintSetup1"), nullptr);
 }
 
 void MainWindow::loadSession()
@@ -342,57 +298,10 @@ void MainWindow::loadSession()
 }
 
 // ---------------------------------------------------------------------------------------
-// Commands and rights
+// Menus and tool bar
 
-QStringList MainWindow::actionNames() const
+void MainWindow::hideEmptyMenus()
 {
-    QStringList names;
-    for (const ActionSpec& s : ActionCatalogue::actions())
-        names << s.name;
-    return names;
-}
-
-void MainWindow::setHandler(const QString& name, std::function<void()> handler)
-{
-    if (!m_actions.contains(name))
-        return;
-    if (handler)
-        m_handlers.insert(name, std::move(handler));
-    else
-        m_handlers.remove(name);
-    applyRights();
-}
-
-MainWindow::ActionResult MainWindow::runAction(const QString& name)
-{
-    if (!m_actions.contains(name))
-        return ActionResult::Unknown;
-    if (!m_access.isAllowed(name)) {
-        if (m_context.prompts)
-            PasswordGate::warnNotAuthorised(*m_context.prompts);
-        return ActionResult::Denied;
-    }
-    const auto handler = m_handlers.constFind(name);
-    if (handler == m_handlers.constEnd())
-        return ActionResult::Unavailable;
-    // A copy: the command may replace its own handler while it runs.
-    const std::function<void()> run = *handler;
-    run();
-    return ActionResult::Ran;
-}
-
-void MainWindow::applyRights()
-{
-    for (const ActionSpec& entry : ActionCatalogue::actions()) {
-        QAction* a = m_actions.value(entry.name);
-        const bool available = m_handlers.contains(entry.name);
-        a->setVisible(m_access.isAllowed(entry.name));
-        a->setEnabled(available);
-        if (available || entry.inert)
-            a->setToolTip(entry.shortHint.isEmpty() ? ActionCatalogue::plainCaption(entry.caption) : entry.shortHint);
-        else
-            a->setToolTip(ActionCatalogue::kComingSoon);
-    }
     // A menu whose commands are all hidden is hidden too.
     for (QMenu* menu : std::as_const(m_menus)) {
         bool any = false;
@@ -407,7 +316,7 @@ void MainWindow::setToolBarCommands(const QStringList& names)
     m_toolBar->clear();
     m_toolBarCommands.clear();
     for (const QString& name : names) {
-        QAction* a = m_actions.value(name);
+        QAction* a = m_commands.action(name);
         if (!a || m_toolBarCommands.contains(name))
             continue;
         if (!m_toolBarCommands.isEmpty())
@@ -527,6 +436,16 @@ void MainWindow::togglePasswordDisplay()
     m_coordinatorPasswordState->setVisible(show);
 }
 
+void MainWindow::setProductLogoShown(bool shown)
+{
+    m_productLogo->setVisible(shown);
+}
+
+bool MainWindow::isProductLogoShown() const
+{
+    return !m_productLogo->isHidden();
+}
+
 QString MainWindow::statusHint() const
 {
     return m_hintLabel->text();
@@ -599,7 +518,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         const auto* ke = static_cast<QKeyEvent*>(event);
         if (ke->key() == Qt::Key_F1 && ke->modifiers() == Qt::NoModifier && QApplication::activeModalWidget() &&
             watched->isWidgetType()) {
-            runAction(QStringLiteral("actAjuda"));
+            m_commands.run(QStringLiteral("actAjuda"));
             return true;
         }
         break;
@@ -608,6 +527,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Q_EMIT resized();
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -619,8 +544,8 @@ void MainWindow::showEvent(QShowEvent* event)
     loadLogos();
     // The patient window and the appointment book open with the program, when the user may.
     for (const QString& name : {QStringLiteral("actCliente"), QStringLiteral("ActAgenda")})
-        if (m_handlers.contains(name) && m_access.isAllowed(name))
-            runAction(name);
+        if (m_commands.hasHandler(name) && m_commands.allows(name))
+            m_commands.run(name);
 }
 
 bool MainWindow::closeChildWindows()
@@ -654,85 +579,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 }
 
 // ---------------------------------------------------------------------------------------
-// Commands that work now
-
-void MainWindow::changeCoordinatorPassword()
-{
-    Prompts& prompts = *m_context.prompts;
-    Session& s = m_context.session;
-    const bool hasPassword = PasswordHash::isHash(s.lblSenhaCoordenador);
-    if (hasPassword) {
-        if (PasswordGate::ask(prompts, s, PasswordGate::Coordinator) != PasswordGate::Accepted)
-            return;
-    }
-    const int id = s.L_CoordenadorID.trimmed().toInt();
-    if (id <= 0) {
-        prompts.error(QStringLiteral("Nenhum médico coordenador selecionado."));
-        return;
-    }
-    const std::optional<QString> typed = m_dialogs.newPassword(s.L_Coordenador);
-    if (!typed) {
-        prompts.error(kPasswordMismatch);
-        return;
-    }
-    const QString hash = PasswordHash::hash(typed->trimmed());
-    if (hash.isEmpty()) {
-        prompts.error(QStringLiteral("Não foi possível proteger a senha."));
-        return;
-    }
-    auto q = m_context.database->exec(QStringLiteral("UPDATE COORDENADOR SET SENHA = ? WHERE COORDENADORID = ?"),
-                                      {hash, id});
-    if (!q) {
-        prompts.error(q.error().text());
-        return;
-    }
-    if (q.value().numRowsAffected() == 0) {
-        prompts.error(QStringLiteral("Médico coordenador %1 não encontrado.").arg(id));
-        return;
-    }
-    s.lblSenhaCoordenador = hash;
-    updatePasswordStates();
-    prompts.information(QStringLiteral("Senha do coordenador definida."));
-}
-
-void MainWindow::changeDeletePassword()
-{
-    Prompts& prompts = *m_context.prompts;
-    Session& s = m_context.session;
-    if (!m_tables) {
-        prompts.error(QStringLiteral("As tabelas locais não estão disponíveis."));
-        return;
-    }
-    if (!PasswordHash::isHash(s.lblSenhaCoordenador) && !s.coordinatorPasswordReleased()) {
-        prompts.warning(QStringLiteral("O médico coordenador ainda não tem senha.\n"
-                                       "Defina-a antes em Abrir > Senha."));
-        return;
-    }
-    if (PasswordGate::ask(prompts, s, PasswordGate::Coordinator) != PasswordGate::Accepted)
-        return;
-    const std::optional<QString> typed = m_dialogs.newPassword(s.L_Coordenador);
-    if (!typed) {
-        prompts.error(kPasswordMismatch);
-        return;
-    }
-    const QString hash = PasswordHash::hash(typed->trimmed());
-    if (hash.isEmpty()) {
-        prompts.error(QStringLiteral("Não foi possível proteger a senha."));
-        return;
-    }
-    ScreenTable& screens = m_tables->screenTable();
-    if (const Status st = screens.setDeletePasswordHash(hash); !st) {
-        prompts.ask(LocalTables::errorBox(st.error()));
-        return;
-    }
-    s.lblSenha = hash;
-    updatePasswordStates();
-    if (const Status st = screens.publish(); !st) {
-        prompts.ask(LocalTables::errorBox(st.error()));
-        return;
-    }
-    prompts.information(QStringLiteral("Senha de exclusão definida."));
-}
+// Commands of the frame
 
 void MainWindow::printerSetup()
 {

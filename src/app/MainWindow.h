@@ -7,8 +7,6 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <functional>
-
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -20,47 +18,32 @@ namespace quelvo {
 class AccessControl;
 class AppContext;
 class ClockWidget;
+class CommandRegistry;
 class HelpWindow;
 class LocalTables;
 class PrintService;
-class ShellDialogs;
 
 // frmPrincipal: the frame inside which the program's windows open. It holds the session
-// for the run (loaded when it is created), the menu bar and tool bar with every command of
-// the program, the clock, the date and the hints in the status bar. Every command runs
-// through runAction(), which checks the logged-in user's rights first, whether it comes
-// from a menu, the tool bar, a key or another window.
+// for the run (loaded when it is created), the menu bar and tool bar with the commands of
+// the registry, the clock, the date and the hints in the status bar, and runs the commands
+// that belong to the frame itself (leaving, users, colours, menu layout, help, about).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    enum class ActionResult { Ran, Denied, Unavailable, Unknown };
-
     static inline const QString kTwitterOffline = QStringLiteral("Página fora do ar no momento.");
     static inline const QString kNotServerConfirmation = QStringLiteral("Confirme que esta máquina NÃO É o Servidor.");
-    static inline const QString kPasswordMismatch = QStringLiteral("SENHA NÃO CONFERE!");
 
     // Creates the window and loads the session: placement and physicians of this
     // workstation, the physicians' data, the delete password. `tables` may be null when the
-    // local tables could not be opened (the table commands are then unavailable).
-    MainWindow(AppContext& context, AccessControl& access, ShellDialogs& dialogs, LocalTables* tables,
+    // local tables could not be opened.
+    MainWindow(AppContext& context, AccessControl& access, CommandRegistry& commands, LocalTables* tables,
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // --- commands -------------------------------------------------------------------------
-    QAction* action(const QString& name) const { return m_actions.value(name); }
-    QStringList actionNames() const;
-    // Runs a command when the user may: Denied (with the "AÇÃO NÃO AUTORIZADA!!!" notice),
-    // Unavailable when the command has nothing to run yet.
-    ActionResult runAction(const QString& name);
-    // What a command does; windows added to the program register theirs here. Commands
-    // without one stay disabled ("Disponível em breve").
-    void setHandler(const QString& name, std::function<void()> handler);
-    bool hasHandler(const QString& name) const { return m_handlers.contains(name); }
+    CommandRegistry& commands() const { return m_commands; }
     // The printings of the program (the printer chosen in "Printer Setup" is kept there).
     void setPrintService(PrintService* printing);
-    // Shows the commands the user may run and hides the others, in menus and tool bar.
-    void applyRights();
 
     QStringList toolBarCommands() const { return m_toolBarCommands; }
     void setToolBarCommands(const QStringList& names);
@@ -82,6 +65,9 @@ public:
     bool isPasswordDisplayShown() const;
     QString statusHint() const;
     QString statusDate() const;
+    // The product logo hides while the patient window is shown.
+    void setProductLogoShown(bool shown);
+    bool isProductLogoShown() const;
     // Shows the help page of a window (its object name).
     void showHelp(const QString& windowName);
     HelpWindow* helpWindow() const;
@@ -90,8 +76,13 @@ public:
     int startCoordinatorId() const { return m_startCoordinatorId; }
     int startExaminerId() const { return m_startExaminerId; }
 
+Q_SIGNALS:
+    // The frame changed size (the patient window goes back to its corner).
+    void resized();
+
 protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -102,6 +93,7 @@ private:
     void buildMenus();
     void buildStatusBar();
     void installHandlers();
+    void hideEmptyMenus();
     void loadSession();
     void loadMenuLayout();
     void saveMenuLayout();
@@ -110,9 +102,7 @@ private:
     void loadLogos();
     void updatePasswordStates();
 
-    // Commands that work now.
-    void changeCoordinatorPassword();
-    void changeDeletePassword();
+    // Commands of the frame.
     void printerSetup();
     void changeUser();
     void listUsers();
@@ -127,11 +117,9 @@ private:
 
     AppContext& m_context;
     AccessControl& m_access;
-    ShellDialogs& m_dialogs;
+    CommandRegistry& m_commands;
     QPointer<LocalTables> m_tables;
 
-    QHash<QString, QAction*> m_actions;
-    QHash<QString, std::function<void()>> m_handlers;
     QHash<QString, QMenu*> m_menus;
     QStringList m_toolBarCommands;
     QToolBar* m_toolBar = nullptr;

@@ -28,7 +28,7 @@ class NoShellDialogs : public ShellDialogs
 {
 public:
     std::optional<LoginCredentials> logIn(const QString&) override { return std::nullopt; }
-    std::optional<QString> newPassword(const QString&) override { return std::nullopt; }
+    std::optional<QString> newPassword(const QString&, const QString&) override { return std::nullopt; }
 };
 
 class NoPrintDialogs : public PrintDialogs

@@ -23,9 +23,10 @@ public:
 
     // The log-in window, pre-filled with `login`; nothing when it was cancelled.
     virtual std::optional<LoginCredentials> logIn(const QString& login) = 0;
-    // The new-password dialog ("DEFINIR A SENHA") for the person named; the password typed
-    // (twice, checked by the dialog), or nothing when it was cancelled.
-    virtual std::optional<QString> newPassword(const QString& name) = 0;
+    // The new-password dialog ("DEFINIR A SENHA"); `owner` says whose password it is (one of
+    // NewPasswordDialog's texts) and `name` names him. The password typed (twice, checked by
+    // the dialog), or nothing when it was cancelled.
+    virtual std::optional<QString> newPassword(const QString& owner, const QString& name) = 0;
 };
 
 } // namespace quelvo

@@ -1,7 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/AccessControl.h"
-#include "app/ChildWindows.h"
+#include "app/AppShell.h"
 #include "app/MainWindow.h"
 #include "app/UnattendedPrompts.h"
 #include "app/WidgetShellDialogs.h"
@@ -113,10 +113,9 @@ int Startup::run(AppContext& context, bool startupProbe)
     PrintService printing(prompts, printDialogs);
     printing.setScreenTexts(&tables.screenTable());
 
-    MainWindow window(context, access, dialogs, &tables);
+    AppShell shell(context, access, dialogs, &tables);
+    MainWindow& window = shell.window();
     window.setPrintService(&printing);
-    ChildWindows children(context, window, dialogs, &tables);
-    children.install();
     widgetPrompts.setMainWindow(&window);
     dialogs.setMainWindow(&window);
     printDialogs.setParent(&window);

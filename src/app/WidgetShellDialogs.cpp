@@ -29,9 +29,9 @@ std::optional<LoginCredentials> WidgetShellDialogs::logIn(const QString& login)
     return LoginCredentials{dialog.login(), dialog.password()};
 }
 
-std::optional<QString> WidgetShellDialogs::newPassword(const QString& name)
+std::optional<QString> WidgetShellDialogs::newPassword(const QString& owner, const QString& name)
 {
-    return NewPasswordDialog::ask(m_prompts, name, parentWidget());
+    return NewPasswordDialog::ask(m_prompts, owner, name, parentWidget());
 }
 
 } // namespace quelvo

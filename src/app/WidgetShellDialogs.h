@@ -17,7 +17,7 @@ public:
     void setMainWindow(QWidget* w) { m_main = w; }
 
     std::optional<LoginCredentials> logIn(const QString& login) override;
-    std::optional<QString> newPassword(const QString& name) override;
+    std::optional<QString> newPassword(const QString& owner, const QString& name) override;
 
 private:
     QWidget* parentWidget() const;

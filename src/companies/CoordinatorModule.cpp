@@ -3,6 +3,7 @@
 #include "companies/SecretBox.h"
 #include "core/AppContext.h"
 #include "core/Session.h"
+#include "data/Database.h"
 #include "data/PasswordHash.h"
 #include "data/RecordSet.h"
 
@@ -318,6 +319,28 @@ void CoordinatorModule::applyAuditSwitches(Session& session) const
     session.lblEMO = auditFlag(kEmo);
 }
 
+qlonglong CoordinatorModule::currentCoordinatorId() const
+{
+    if (!hasCoordinator())
+        return 0;
+    const qlonglong id = m_coordinators->value(kCoordinatorId).toLongLong();
+    return id > 0 ? id : 0;
+}
+
+Result<QString> CoordinatorModule::storedPassword(qlonglong coordinatorId) const
+{
+    if (!m_context.database)
+        return makeError(QStringLiteral("Sem conexão com o banco de dados."));
+    auto q = m_context.database->exec(QStringLiteral("SELECT SENHA FROM COORDENADOR WHERE COORDENADORID = ?"),
+                                      {coordinatorId});
+    if (!q)
+        return q.error();
+    if (!q.value().next())
+        return makeError(QStringLiteral("Médico coordenador %1 não encontrado.").arg(coordinatorId));
+    const QVariant stored = q.value().value(0);
+    return stored.isNull() ? QString() : stored.toString().trimmed();
+}
+
 Status CoordinatorModule::chooseCoordinator(Session& session) const
 {
     if (!hasCoordinator())
@@ -326,6 +349,11 @@ Status CoordinatorModule::chooseCoordinator(Session& session) const
     const qlonglong id = c.value(kCoordinatorId).toLongLong();
     if (id <= 0)
         return makeError(QStringLiteral("Salve o médico coordenador antes de selecioná-lo."));
+    auto password = storedPassword(id);
+    if (!password)
+        return password.error();
+    session.lblSenhaCoordenador = password.value();
+    session.lblSenhaLiberada.clear();
     session.L_CoordenadorID = QString::number(id);
     session.L_Coordenador = trimmedText(c, QStringLiteral("NOME"));
     session.L_CoordenadorFirma = trimmedText(c, QStringLiteral("FIRMA"));
@@ -338,7 +366,6 @@ Status CoordinatorModule::chooseCoordinator(Session& session) const
     session.L_Endereco = cep.isEmpty() ? QString()
                                        : cep + QStringLiteral(" - ") + trimmedText(c, QStringLiteral("CIDADE")) +
                                              QStringLiteral(" - ") + trimmedText(c, QStringLiteral("ESTADO"));
-    session.lblSenhaCoordenador = trimmedText(c, QStringLiteral("SENHA"));
     session.lblSMTP = trimmedText(c, QStringLiteral("SMTP"));
     const QVariant port = c.value(QStringLiteral("PORTA"));
     session.lblPortaSMTP = port.isNull() ? QString() : QString::number(port.toInt());

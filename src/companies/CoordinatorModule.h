@@ -86,8 +86,15 @@ public:
     void applyAuditSwitches(Session& session) const;
 
     // --- choices of this workstation ---------------------------------------------------------
+    // The key of the current coordinator (0 when there is none or it is not saved yet).
+    qlonglong currentCoordinatorId() const;
+    // The password hash stored in the database for a coordinator (empty when he has none).
+    Result<QString> storedPassword(qlonglong coordinatorId) const;
     // The current coordinator becomes the session's coordinator (name, practice, CRM, id,
-    // e-mail, city, telephones, address, password hash and the four mail settings).
+    // e-mail, city, telephones, address and the four mail settings). The password hash is
+    // read from the database for his key, never taken from the row shown; the coordinator
+    // password given earlier in the run no longer counts. Whoever calls it has checked the
+    // coordinator's password first.
     Status chooseCoordinator(Session& session) const;
     // The current examiner becomes the session's examiner; L_CRM takes the coordinator's CRM.
     Status chooseExaminer(Session& session) const;

@@ -5,6 +5,7 @@
 #include "companies/CoordinatorModule.h"
 #include "core/AppContext.h"
 #include "core/Prompts.h"
+#include "data/PasswordGate.h"
 #include "data/RecordSet.h"
 #include "data/RecordSetModel.h"
 #include "ui/FieldBinder.h"
@@ -27,7 +28,7 @@ CoordinatorPage::CoordinatorPage(AppContext& context, CoordinatorModule& module,
     m_askNewPassword = [this](const QString& name) -> std::optional<QString> {
         if (!m_context.prompts)
             return std::nullopt;
-        return NewPasswordDialog::ask(*m_context.prompts, name, this);
+        return NewPasswordDialog::ask(*m_context.prompts, NewPasswordDialog::kCoordinator, name, this);
     };
 
     RecordSet* coordinators = m_module.coordinators();
@@ -293,8 +294,40 @@ bool CoordinatorPage::applyPending()
 
 void CoordinatorPage::chooseCoordinator()
 {
-    if (!m_module.hasCoordinator() || !applyPending())
+    if (!m_module.hasCoordinator() || !m_context.prompts)
         return;
+    // Saved first, as the tool bar's save does (a coordinator without a password is asked for one).
+    if (isEditing() && !save())
+        return;
+    if (!applyPending())
+        return;
+    const qlonglong id = m_module.currentCoordinatorId();
+    if (id <= 0)
+        return;
+    // Whoever chooses a coordinator must know his password: the coordinator's password guards
+    // the financial data, the audit and the other passwords of the session.
+    auto stored = m_module.storedPassword(id);
+    if (!stored) {
+        showError(stored.error().text());
+        return;
+    }
+    if (stored.value().isEmpty()) {
+        const std::optional<QString> typed = m_askNewPassword(m_module.coordinatorName());
+        if (!typed) {
+            showError(kPasswordRequired);
+            return;
+        }
+        Status st = m_module.setPassword(*typed);
+        if (st)
+            st = m_module.save();
+        if (!st) {
+            showError(st.error().text());
+            return;
+        }
+    } else if (PasswordGate::askCoordinator(*m_context.prompts, m_module.coordinatorName(), stored.value()) !=
+               PasswordGate::Accepted) {
+        return;
+    }
     const Status st = m_module.chooseCoordinator(m_context.session);
     if (!st) {
         showError(st.error().text());

@@ -40,6 +40,8 @@ public:
     static inline const QString kCoordinatorChosen = QStringLiteral(" foi selecionado como COORDENADOR do PCMSO.");
     static inline const QString kExaminerChosen = QStringLiteral(" é o EXAMINADOR nesta máquina.");
     static inline const QString kSmtpPasswordStored = QStringLiteral("senha gravada");
+    static inline const QString kPasswordRequired =
+        QStringLiteral("O médico coordenador precisa de uma senha para ser selecionado.");
 
     CoordinatorPage(AppContext& context, CoordinatorModule& module, QWidget* parent = nullptr);
     ~CoordinatorPage() override;
@@ -54,7 +56,8 @@ public:
     bool save() override;
     void cancel() override;
 
-    // "Coordenador": applies pending changes, then the shown coordinator becomes the session's.
+    // "Coordenador": saves pending changes, asks the shown coordinator's password (or, when he
+    // has none, defines it), then he becomes the session's coordinator.
     void chooseCoordinator();
     // "Examinador": the current examiner becomes this workstation's examining physician.
     void chooseExaminer();

@@ -133,6 +133,7 @@ SetupWindow::SetupWindow(AppContext& context, QWidget* parent) : QWidget(parent)
     m_tree->setCurrentItem(m_tree->topLevelItem(Aviso));
     m_changingPage = false;
     m_stack->setCurrentIndex(Aviso);
+    applyRights();
     updateState();
 }
 
@@ -216,6 +217,41 @@ bool SetupWindow::isPageAvailable(int index) const
     return index == Aviso || page(index) != nullptr;
 }
 
+QString SetupWindow::pageRight(int index)
+{
+    switch (index) {
+    case Aviso:
+        return {};
+    case Coordenador:
+        return QStringLiteral("ActCoordenador");
+    case Tela:
+        return QStringLiteral("ActTelas");
+    default:
+        return QStringLiteral("ActSetup");
+    }
+}
+
+bool SetupWindow::isPageAllowed(int index) const
+{
+    const QString right = pageRight(index);
+    return index >= 0 && index < PageCount && (right.isEmpty() || m_context.allows(right));
+}
+
+void SetupWindow::applyRights()
+{
+    for (int i = 0; i < PageCount; ++i)
+        m_tree->topLevelItem(i)->setHidden(!isPageAllowed(i));
+    if (isPageAllowed(currentPage()))
+        return;
+    if (SetupPage* current = currentSetupPage(); current && current->isEditing())
+        current->cancel();
+    m_changingPage = true;
+    m_tree->setCurrentItem(m_tree->topLevelItem(Aviso));
+    m_changingPage = false;
+    m_stack->setCurrentIndex(Aviso);
+    updateState();
+}
+
 void SetupWindow::setNewPasswordAsker(std::function<std::optional<QString>(const QString&)> asker)
 {
     m_coordinatorPage->setNewPasswordAsker(std::move(asker));
@@ -256,7 +292,7 @@ bool SetupWindow::leaveCurrentPage()
 
 bool SetupWindow::selectPage(int index)
 {
-    if (!isPageAvailable(index))
+    if (!isPageAvailable(index) || !isPageAllowed(index))
         return false;
     if (index == currentPage())
         return true;
@@ -277,7 +313,7 @@ void SetupWindow::treeSelectionChanged(QTreeWidgetItem* current, QTreeWidgetItem
     const int index = current->data(0, Qt::UserRole).toInt();
     if (index == currentPage())
         return;
-    if (!isPageAvailable(index) || !leaveCurrentPage()) {
+    if (!isPageAvailable(index) || !isPageAllowed(index) || !leaveCurrentPage()) {
         m_changingPage = true;
         m_tree->setCurrentItem(previous);
         m_changingPage = false;

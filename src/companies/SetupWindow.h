@@ -28,6 +28,10 @@ class SetupPage;
 // "Esta página ainda não está disponível."; another part of the program installs its page
 // with setPage(). The window deletes itself when closed (destroyed() then tells the main
 // window, which enables "Relatórios" again); closed() is emitted just before.
+//
+// Each page carries its own right (pageRight()): the coordinator page needs "Coordenador",
+// the screen page "Telas", the others "Setup". A page the user may not open is not listed
+// and cannot be selected, however the window was opened.
 class SetupWindow : public QWidget
 {
     Q_OBJECT
@@ -47,7 +51,8 @@ public:
     ~SetupWindow() override;
 
     // Shows a page as choosing it in the tree does (asking about unsaved changes of the
-    // page shown); false when the page is not available or the change was not allowed.
+    // page shown); false when the page is not available, the user may not open it, or the
+    // change was not allowed.
     bool selectPage(int index);
     int currentPage() const;
     QString currentPageName() const;
@@ -56,6 +61,12 @@ public:
     void setPage(int index, SetupPage* page);
     SetupPage* page(int index) const;
     bool isPageAvailable(int index) const;
+    // The command whose right opens a page (empty for the warning page, open to everyone).
+    static QString pageRight(int index);
+    bool isPageAllowed(int index) const;
+    // Lists the pages the user may open; leaves the page shown when it is no longer one of
+    // them (its unsaved changes are dropped: they belong to whoever made them).
+    void applyRights();
 
     CoordinatorModule* coordinatorModule() const { return m_coordinators; }
     CoordinatorPage* coordinatorPage() const { return m_coordinatorPage; }

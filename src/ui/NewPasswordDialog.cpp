@@ -45,7 +45,7 @@ QLineEdit* upperCaseMaskedEdit(const QString& name, QWidget* parent)
 
 } // namespace
 
-NewPasswordDialog::NewPasswordDialog(Prompts& prompts, const QString& coordinatorName, QWidget* parent)
+NewPasswordDialog::NewPasswordDialog(Prompts& prompts, const QString& owner, const QString& name, QWidget* parent)
     : QDialog(parent), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("frmNovaSenha"));
@@ -54,9 +54,10 @@ NewPasswordDialog::NewPasswordDialog(Prompts& prompts, const QString& coordinato
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 16, 24, 12);
     layout->addWidget(centredLabel(QStringLiteral("DEFINIR A SENHA"), QStringLiteral("titleLabel"), this, true));
-    layout->addWidget(
-        centredLabel(QStringLiteral("MÉDICO COORDENADOR"), QStringLiteral("coordinatorTitleLabel"), this, true));
-    layout->addWidget(centredLabel(coordinatorName, QStringLiteral("coordinatorNameLabel"), this, false));
+    layout->addWidget(centredLabel(owner, QStringLiteral("ownerLabel"), this, true));
+    QLabel* nameLabel = centredLabel(name, QStringLiteral("nameLabel"), this, false);
+    nameLabel->setVisible(!name.isEmpty());
+    layout->addWidget(nameLabel);
     layout->addSpacing(8);
 
     auto* form = new QFormLayout;
@@ -79,9 +80,10 @@ NewPasswordDialog::NewPasswordDialog(Prompts& prompts, const QString& coordinato
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
 }
 
-std::optional<QString> NewPasswordDialog::ask(Prompts& prompts, const QString& coordinatorName, QWidget* parent)
+std::optional<QString> NewPasswordDialog::ask(Prompts& prompts, const QString& owner, const QString& name,
+                                              QWidget* parent)
 {
-    NewPasswordDialog dialog(prompts, coordinatorName, parent);
+    NewPasswordDialog dialog(prompts, owner, name, parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.password();

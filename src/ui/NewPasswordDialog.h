@@ -11,8 +11,10 @@ namespace quelvo {
 
 class Prompts;
 
-// "DEFINIR A SENHA" for the coordinating physician: the password typed twice, masked and in
-// upper case, at most 15 characters, never empty. OK checks the entries; Esc cancels.
+// "DEFINIR A SENHA": the password typed twice, masked and in upper case, at most 15
+// characters, never empty. OK checks the entries; Esc cancels. Under the title it says whose
+// password it is: "MÉDICO COORDENADOR" and his name for the coordinator, "ADMINISTRADOR" or
+// "USUÁRIO" with the login or name for the program's users.
 class NewPasswordDialog : public QDialog
 {
     Q_OBJECT
@@ -22,10 +24,18 @@ public:
     static inline const QString kMismatch = QStringLiteral("SENHA NÃO CONFERE!");
     static inline const QString kEmpty = QStringLiteral("Senha não pode ser nula!");
 
-    NewPasswordDialog(Prompts& prompts, const QString& coordinatorName, QWidget* parent = nullptr);
+    // Whose password is defined (the line under the title).
+    static inline const QString kCoordinator = QStringLiteral("MÉDICO COORDENADOR");
+    static inline const QString kAdministrator = QStringLiteral("ADMINISTRADOR");
+    static inline const QString kUser = QStringLiteral("USUÁRIO");
+    static inline const QString kDeletePassword = QStringLiteral("SENHA PARA DELETAR REGISTROS");
+
+    // `owner` is one of the texts above, `name` the coordinator's name or the user's login or name.
+    NewPasswordDialog(Prompts& prompts, const QString& owner, const QString& name, QWidget* parent = nullptr);
 
     // Shows the dialog; the password entered, or nothing when it was cancelled.
-    static std::optional<QString> ask(Prompts& prompts, const QString& coordinatorName, QWidget* parent = nullptr);
+    static std::optional<QString> ask(Prompts& prompts, const QString& owner, const QString& name,
+                                      QWidget* parent = nullptr);
 
     // The first entry, as typed.
     QString password() const;

@@ -1,7 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "app/ActionCatalogue.h"
-#include "app/MainWindow.h"
+#include "app/AppShell.h"
 #include "data/PasswordHash.h"
 #include "reference/LocalTables.h"
 
@@ -195,7 +195,8 @@ private Q_SLOTS:
         QVERIFY(access.setRights(profileId.value(), grantedTo == QLatin1String("profile") ? rights : QSet<QString>()));
 
         LocalTables tables(f.context);
-        MainWindow window(f.context, access, f.dialogs, &tables);
+        AppShell shell(f.context, access, f.dialogs, &tables);
+        MainWindow& window = shell.window();
         f.dialogs.answerLogIn(QStringLiteral("maria"), QStringLiteral("MARIA1"));
         QVERIFY(access.changeUser());
         QCOMPARE(f.context.session.lblUser, QStringLiteral("maria"));
@@ -205,12 +206,12 @@ private Q_SLOTS:
         f.prompts.clear();
 
         // Menu and tool bar: a command the user may not run is not there.
-        QAction* reports = window.action(QStringLiteral("actRelatorios"));
+        QAction* reports = shell.commands().action(QStringLiteral("actRelatorios"));
         QCOMPARE(reports->isVisible(), allowed);
         QCOMPARE(window.toolBar()->actions().contains(reports) && reports->isVisible(), allowed);
         // Direct call (another window, a key handler): the right is checked again.
-        QCOMPARE(window.runAction(QStringLiteral("actRelatorios")),
-                 allowed ? MainWindow::ActionResult::Unavailable : MainWindow::ActionResult::Denied);
+        QCOMPARE(shell.commands().run(QStringLiteral("actRelatorios")),
+                 allowed ? CommandRegistry::Outcome::Unavailable : CommandRegistry::Outcome::Denied);
         QCOMPARE(f.prompts.texts().count(QStringLiteral("AÇÃO NÃO AUTORIZADA!!!")), allowed ? 0 : 1);
 
         // Shortcut: Ctrl+F refreshes the companies only for a user who may.
@@ -220,16 +221,22 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(firmas), allowed);
         QFile::remove(firmas);
         // A trigger that bypasses menu and keys goes through the check too.
-        window.action(QStringLiteral("ActTabFirmas"))->trigger();
+        shell.commands().action(QStringLiteral("ActTabFirmas"))->trigger();
         QCOMPARE(QFile::exists(firmas), allowed);
-        QCOMPARE(window.runAction(QStringLiteral("ActTabFirmas")),
-                 allowed ? MainWindow::ActionResult::Ran : MainWindow::ActionResult::Denied);
+        QCOMPARE(shell.commands().run(QStringLiteral("ActTabFirmas")),
+                 allowed ? CommandRegistry::Outcome::Ran : CommandRegistry::Outcome::Denied);
+
+        // Modules ask the same rights through the context; without a user nothing is allowed.
+        QCOMPARE(f.context.allows(QStringLiteral("actRelatorios")), allowed);
+        QVERIFY(f.context.allows(QStringLiteral("ActSair")));
 
         // Commands everyone may run stay.
-        QVERIFY(window.action(QStringLiteral("ActSair"))->isVisible());
-        QVERIFY(window.action(QStringLiteral("UCDefineSenha"))->isVisible());
-        QVERIFY(!window.action(QStringLiteral("UCEditaUsuario"))->isVisible());
+        QVERIFY(shell.commands().action(QStringLiteral("ActSair"))->isVisible());
+        QVERIFY(shell.commands().action(QStringLiteral("UCDefineSenha"))->isVisible());
+        QVERIFY(!shell.commands().action(QStringLiteral("UCEditaUsuario"))->isVisible());
         window.hide();
+        access.logOff();
+        QVERIFY(!f.context.allows(QStringLiteral("ActTabFirmas")));
     }
 };
 

@@ -37,13 +37,15 @@ public:
         ++logInsAsked;
         return m_logins.isEmpty() ? std::nullopt : m_logins.takeFirst();
     }
-    std::optional<QString> newPassword(const QString& name) override
+    std::optional<QString> newPassword(const QString& owner, const QString& name) override
     {
+        newPasswordOwners << owner;
         newPasswordsAsked << name;
         return m_passwords.isEmpty() ? std::nullopt : m_passwords.takeFirst();
     }
 
     int logInsAsked = 0;
+    QStringList newPasswordOwners;
     QStringList newPasswordsAsked;
 
 private:

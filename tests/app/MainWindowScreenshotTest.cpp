@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
 
-#include "app/MainWindow.h"
+#include "app/AppShell.h"
 #include "reference/LocalTables.h"
 
 #include <QDir>
@@ -22,7 +22,8 @@ private Q_SLOTS:
                                       "VALUES (1, 'DR. PRIMEIRO', 'CLÍNICA DO TRABALHO') MATCHING (COORDENADORID)")));
         AccessControl access(f.context, f.dialogs);
         LocalTables tables(f.context);
-        MainWindow window(f.context, access, f.dialogs, &tables);
+        AppShell shell(f.context, access, f.dialogs, &tables);
+        MainWindow& window = shell.window();
         QVERIFY(f.logInAsAdmin(access));
         window.resize(1024, 700);
         window.show();

@@ -1,14 +1,16 @@
 #include "AppTestSupport.h"
 
 #include "app/ActionCatalogue.h"
+#include "app/AppShell.h"
 #include "app/AutoStart.h"
 #include "app/ClockWidget.h"
 #include "app/HelpWindow.h"
-#include "app/MainWindow.h"
 #include "app/WorkstationSettings.h"
+#include "data/PasswordGate.h"
 #include "data/PasswordHash.h"
 #include "reference/LocalTables.h"
 #include "reference/ScreenTable.h"
+#include "ui/NewPasswordDialog.h"
 
 #include <QFile>
 #include <QLabel>
@@ -117,7 +119,8 @@ private Q_SLOTS:
         }
         LocalTables tables(m_f->context);
         {
-            MainWindow window(m_f->context, *m_access, m_f->dialogs, &tables);
+            AppShell shell(m_f->context, *m_access, m_f->dialogs, &tables);
+            MainWindow& window = shell.window();
             const Session& s = m_f->context.session;
             QCOMPARE(s.L_Coordenador, coordinator);
             QCOMPARE(s.L_Examinador, examiner);
@@ -162,7 +165,8 @@ private Q_SLOTS:
         QFETCH(int, usuario);
         QFETCH(int, medico);
         LocalTables tables(m_f->context);
-        MainWindow window(m_f->context, *m_access, m_f->dialogs, &tables);
+        AppShell shell(m_f->context, *m_access, m_f->dialogs, &tables);
+        MainWindow& window = shell.window();
         m_f->context.session.L_CoordenadorID = coordinatorId;
         m_f->context.session.L_ExaminadorID = examinerId;
         QVERIFY(window.close());
@@ -177,7 +181,8 @@ private Q_SLOTS:
         const QColor clockFace(250, 240, 20);
         {
             LocalTables tables(m_f->context);
-            MainWindow window(m_f->context, *m_access, m_f->dialogs, &tables);
+            AppShell shell(m_f->context, *m_access, m_f->dialogs, &tables);
+            MainWindow& window = shell.window();
             QVERIFY(!window.backgroundColour().isValid());
             // Ctrl+click on the background.
             m_f->prompts.answerNext(background);
@@ -210,19 +215,21 @@ private Q_SLOTS:
         QVERIFY(logInAgain());
         {
             LocalTables tables(m_f->context);
-            MainWindow window(m_f->context, *m_access, m_f->dialogs, &tables);
+            AppShell shell(m_f->context, *m_access, m_f->dialogs, &tables);
+            MainWindow& window = shell.window();
             QCOMPARE(window.backgroundColour(), background);
             QCOMPARE(window.mdiArea()->background().color(), background);
             QVERIFY(!window.clock()->faceColour().isValid());
             // "Original": the colours go back to the program's own.
-            QCOMPARE(window.runAction(QStringLiteral("actCorOriginal")), MainWindow::ActionResult::Ran);
+            QCOMPARE(shell.commands().run(QStringLiteral("actCorOriginal")), CommandRegistry::Outcome::Ran);
             QVERIFY(!window.backgroundColour().isValid());
             QVERIFY(window.mdiArea()->background().color() != background);
             QVERIFY(window.close());
         }
         {
             LocalTables tables(m_f->context);
-            MainWindow window(m_f->context, *m_access, m_f->dialogs, &tables);
+            AppShell shell(m_f->context, *m_access, m_f->dialogs, &tables);
+            MainWindow& window = shell.window();
             QVERIFY(!window.backgroundColour().isValid());
         }
     }
@@ -295,12 +302,16 @@ private Q_SLOTS:
         QFETCH(bool, deleteSet);
         QFETCH(bool, coordinatorSet);
         LocalTables tables(m_f->context);
-        MainWindow window(m_f->context, *m_access, m_f->dialogs, &tables);
+        AppShell shell(m_f->context, *m_access, m_f->dialogs, &tables);
+        MainWindow& window = shell.window();
         Session& s = m_f->context.session;
         s.lblSenha = deleteSet ? PasswordHash::hash(QStringLiteral("APAGAR")) : QString();
         s.lblSenhaCoordenador = coordinatorSet ? PasswordHash::hash(QStringLiteral("COORD")) : QString();
         window.show();
         QVERIFY(!window.isPasswordDisplayShown());
+        // The logo is there while the patient window (opened with the frame) is not.
+        QVERIFY(shell.windows().close(ChildWindows::kPatients));
+        QTRY_VERIFY(window.isProductLogoShown());
         auto* logo = window.findChild<QLabel*>(QStringLiteral("productLogoLabel"));
         QVERIFY(logo);
         QTest::mouseRelease(logo, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
@@ -326,10 +337,10 @@ private Q_SLOTS:
     void deletePasswordIsStoredAsHash()
     {
         LocalTables tables(m_f->context);
-        MainWindow window(m_f->context, *m_access, m_f->dialogs, &tables);
+        AppShell shell(m_f->context, *m_access, m_f->dialogs, &tables);
         // The coordinator has no password yet: it is defined first, without a password to ask.
         m_f->dialogs.answerNewPassword(QStringLiteral("COORD"));
-        QCOMPARE(window.runAction(QStringLiteral("actSenha")), MainWindow::ActionResult::Ran);
+        QCOMPARE(shell.commands().run(QStringLiteral("actSenha")), CommandRegistry::Outcome::Ran);
         const QString coordinatorHash =
             m_f->db->scalar(QStringLiteral("SELECT SENHA FROM COORDENADOR WHERE COORDENADORID = 1")).value().toString();
         QVERIFY(PasswordHash::verify(coordinatorHash, QStringLiteral("COORD")));
@@ -338,7 +349,7 @@ private Q_SLOTS:
         // The delete password: coordinator password first, then the new one.
         m_f->prompts.answerNext(QStringLiteral("COORD"));
         m_f->dialogs.answerNewPassword(QStringLiteral(" APAGAR "));
-        QCOMPARE(window.runAction(QStringLiteral("actCriarSenhaDeletar")), MainWindow::ActionResult::Ran);
+        QCOMPARE(shell.commands().run(QStringLiteral("actCriarSenhaDeletar")), CommandRegistry::Outcome::Ran);
         const QString stored =
             m_f->db->scalar(QStringLiteral("SELECT TEXTO FROM QVX20SCR WHERE SCREENID = 185")).value().toString();
         QVERIFY(PasswordHash::verify(stored, QStringLiteral("APAGAR")));
@@ -349,16 +360,74 @@ private Q_SLOTS:
         m_f->prompts.clear();
         m_f->prompts.answerNext(QStringLiteral("COORD"));
         m_f->dialogs.answerNewPassword(std::nullopt);
-        window.runAction(QStringLiteral("actCriarSenhaDeletar"));
-        QCOMPARE(m_f->prompts.texts().last(), MainWindow::kPasswordMismatch);
+        shell.commands().run(QStringLiteral("actCriarSenhaDeletar"));
+        QCOMPARE(m_f->prompts.texts().last(), PasswordCommands::kPasswordMismatch);
         QCOMPARE(m_f->context.session.lblSenha, stored);
+    }
+
+    // A password the earlier program stored (not a hash) cannot be checked: only the
+    // administrator defines it anew; anyone else is told so and nothing changes.
+    void unverifiablePasswordOnlyAdministratorResets_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("administrator");
+        QTest::newRow("coordinator, administrator") << QStringLiteral("actSenha") << true;
+        QTest::newRow("coordinator, user") << QStringLiteral("actSenha") << false;
+        QTest::newRow("delete, administrator") << QStringLiteral("actCriarSenhaDeletar") << true;
+        QTest::newRow("delete, user") << QStringLiteral("actCriarSenhaDeletar") << false;
+    }
+    void unverifiablePasswordOnlyAdministratorResets()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, administrator);
+        const QString legacy = QStringLiteral("5F4DCC3B5AA765D61D8327DEB882CF99");
+        const bool coordinator = command == QLatin1String("actSenha");
+        QVERIFY(m_f->db->exec(QStringLiteral("UPDATE COORDENADOR SET SENHA = ? WHERE COORDENADORID = 1"),
+                              {coordinator ? legacy : PasswordHash::hash(QStringLiteral("COORD"))}));
+        if (!administrator) {
+            UserAccount user;
+            user.name = QStringLiteral("Maria");
+            user.login = QStringLiteral("maria");
+            auto id = m_access->saveAccount(user, QStringLiteral("MARIA1"));
+            QVERIFY(id);
+            QVERIFY(m_access->setRights(id.value(), {command}));
+            m_f->dialogs.answerLogIn(QStringLiteral("maria"), QStringLiteral("MARIA1"));
+            QVERIFY(m_access->changeUser());
+        }
+        LocalTables tables(m_f->context);
+        AppShell shell(m_f->context, *m_access, m_f->dialogs, &tables);
+        Session& s = m_f->context.session;
+        if (!coordinator)
+            s.lblSenha = legacy;
+        m_f->prompts.clear();
+        const int asked = m_f->dialogs.newPasswordsAsked.size();
+        m_f->dialogs.answerNewPassword(QStringLiteral("NOVA"));
+        QCOMPARE(shell.commands().run(command), CommandRegistry::Outcome::Ran);
+
+        const QString stored =
+            coordinator ? m_f->db->scalar(QStringLiteral("SELECT SENHA FROM COORDENADOR WHERE COORDENADORID = 1"))
+                              .value()
+                              .toString()
+                        : s.lblSenha;
+        if (administrator) {
+            QCOMPARE(m_f->dialogs.newPasswordsAsked.size(), asked + 1);
+            QCOMPARE(m_f->dialogs.newPasswordOwners.last(),
+                     coordinator ? NewPasswordDialog::kCoordinator : NewPasswordDialog::kDeletePassword);
+            QVERIFY(PasswordHash::verify(stored, QStringLiteral("NOVA")));
+        } else {
+            QCOMPARE(m_f->dialogs.newPasswordsAsked.size(), asked);
+            QCOMPARE(m_f->prompts.texts(), QStringList{coordinator ? PasswordGate::kLegacyCoordinatorPassword
+                                                                   : PasswordGate::kLegacyDeletePassword});
+            QCOMPARE(stored.trimmed(), legacy);
+        }
     }
 
     void menusToolBarAndStatusBar()
     {
         m_f->context.clock = [] { return QDateTime(QDate(2026, 12, 14), QTime(10, 10, 30)); };
         LocalTables tables(m_f->context);
-        MainWindow window(m_f->context, *m_access, m_f->dialogs, &tables);
+        AppShell shell(m_f->context, *m_access, m_f->dialogs, &tables);
+        MainWindow& window = shell.window();
         QStringList menus;
         for (QAction* a : window.menuBar()->actions())
             menus << a->text();
@@ -373,17 +442,18 @@ private Q_SLOTS:
             separators += a->isSeparator() ? 1 : 0;
         QCOMPARE(separators, 6);
 
-        QAction* companies = window.action(QStringLiteral("ActTabFirmas"));
+        QAction* companies = shell.commands().action(QStringLiteral("ActTabFirmas"));
         QCOMPARE(companies->toolTip(), QStringLiteral("Empresa"));
         QCOMPARE(companies->statusTip(), QStringLiteral("Definir empresas"));
         QCOMPARE(companies->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
         QVERIFY(companies->isEnabled());
-        QAction* patient = window.action(QStringLiteral("actCliente"));
-        QVERIFY(!patient->isEnabled());
-        QCOMPARE(patient->toolTip(), ActionCatalogue::kComingSoon);
-        QCOMPARE(patient->statusTip(), QStringLiteral("Selecionar um funcionário"));
+        // A command whose window is not part of the program yet.
+        QAction* agenda = shell.commands().action(QStringLiteral("ActAgenda"));
+        QVERIFY(!agenda->isEnabled());
+        QCOMPARE(agenda->toolTip(), ActionCatalogue::kComingSoon);
+        QCOMPARE(agenda->statusTip(), QStringLiteral("Abrir ou Fechar a agenda."));
         QCOMPARE(
-            window.action(QStringLiteral("actPtEnvelope"))->shortcuts(),
+            shell.commands().action(QStringLiteral("actPtEnvelope"))->shortcuts(),
             (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E), QKeySequence(Qt::CTRL | Qt::Key_P)}));
 
         QCOMPARE(window.statusDate(), QStringLiteral("segunda-feira, 14 de dezembro de 2026"));
@@ -392,13 +462,13 @@ private Q_SLOTS:
         QCOMPARE(window.statusHint(), QStringLiteral("Sair do programa."));
 
         // Help opens at the page of the window in use.
-        QCOMPARE(window.runAction(QStringLiteral("actAjuda")), MainWindow::ActionResult::Ran);
+        QCOMPARE(shell.commands().run(QStringLiteral("actAjuda")), CommandRegistry::Outcome::Ran);
         QVERIFY(window.helpWindow());
         QCOMPARE(window.helpWindow()->currentPage(), QStringLiteral("frmPrincipal"));
         for (const char* page : {"frmPrincipal", "frmLogin", "frmUsuarios", "frmNovaSenha", "frmSenha", "AboutBox"})
             QVERIFY2(HelpWindow::hasPage(QLatin1String(page)), page);
 
-        QCOMPARE(window.runAction(QStringLiteral("actTwitter")), MainWindow::ActionResult::Ran);
+        QCOMPARE(shell.commands().run(QStringLiteral("actTwitter")), CommandRegistry::Outcome::Ran);
         QCOMPARE(m_f->prompts.texts().last(), MainWindow::kTwitterOffline);
     }
 
@@ -407,17 +477,19 @@ private Q_SLOTS:
         LocalTables tables(m_f->context);
         const QString file = m_f->context.paths.menuLayoutFile();
         {
-            MainWindow window(m_f->context, *m_access, m_f->dialogs, &tables);
+            AppShell shell(m_f->context, *m_access, m_f->dialogs, &tables);
+            MainWindow& window = shell.window();
             window.setToolBarCommands({QStringLiteral("ActSair"), QStringLiteral("actSenha")});
             QVERIFY(window.close());
         }
         QVERIFY(QFile::exists(file));
         QVERIFY(logInAgain());
         {
-            MainWindow window(m_f->context, *m_access, m_f->dialogs, &tables);
+            AppShell shell(m_f->context, *m_access, m_f->dialogs, &tables);
+            MainWindow& window = shell.window();
             QCOMPARE(window.toolBarCommands(), (QStringList{QStringLiteral("ActSair"), QStringLiteral("actSenha")}));
             // "Original" forgets the saved layout.
-            QCOMPARE(window.runAction(QStringLiteral("actCorOriginal")), MainWindow::ActionResult::Ran);
+            QCOMPARE(shell.commands().run(QStringLiteral("actCorOriginal")), CommandRegistry::Outcome::Ran);
             QVERIFY(!QFile::exists(file));
             QCOMPARE(window.toolBarCommands(), ActionCatalogue::defaultToolBar());
         }
@@ -426,20 +498,20 @@ private Q_SLOTS:
     void automaticStart()
     {
         LocalTables tables(m_f->context);
-        MainWindow window(m_f->context, *m_access, m_f->dialogs, &tables);
+        AppShell shell(m_f->context, *m_access, m_f->dialogs, &tables);
         QVERIFY(!AutoStart::isOn());
         m_f->prompts.answerButton(1); // "Cancelar"
-        window.runAction(QStringLiteral("actInicioAutomatico"));
+        shell.commands().run(QStringLiteral("actInicioAutomatico"));
         QVERIFY(!AutoStart::isOn());
         m_f->prompts.answerButton(0); // "Sim"
-        window.runAction(QStringLiteral("actInicioAutomatico"));
+        shell.commands().run(QStringLiteral("actInicioAutomatico"));
         QCOMPARE(m_f->prompts.texts().last(), MainWindow::kNotServerConfirmation);
         QVERIFY(AutoStart::isOn());
         QFile entry(AutoStart::entryPath());
         QVERIFY(entry.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(entry.readAll());
         QVERIFY(text.contains(QStringLiteral("--home \"%1\"").arg(m_f->context.paths.home())));
-        window.runAction(QStringLiteral("actInicioNormal"));
+        shell.commands().run(QStringLiteral("actInicioNormal"));
         QVERIFY(!AutoStart::isOn());
     }
 };

@@ -3,6 +3,7 @@
 #include "companies/CoordinatorPage.h"
 #include "companies/SecretBox.h"
 #include "core/AppContext.h"
+#include "core/Rights.h"
 #include "data/Database.h"
 #include "data/PasswordHash.h"
 #include "data/RecordSet.h"
@@ -25,6 +26,30 @@
 
 using namespace quelvo;
 using namespace quelvo::test;
+
+namespace {
+
+// The rights of a user who was granted exactly these commands.
+class GrantedRights : public Rights
+{
+public:
+    QSet<QString> granted;
+    bool allows(const QString& command) const override { return granted.contains(command); }
+};
+
+// A page of a later part of the program, so that every page of the tree can be chosen.
+class PlainPage : public SetupPage
+{
+public:
+    RecordSet* recordSet() const override { return nullptr; }
+    bool isEditing() const override { return false; }
+    void newRecord() override {}
+    void deleteRecord() override {}
+    bool save() override { return true; }
+    void cancel() override {}
+};
+
+} // namespace
 
 class SetupWindowTest : public QObject
 {
@@ -49,6 +74,7 @@ private Q_SLOTS:
     void init()
     {
         m_prompts.clear();
+        m_context->rights = nullptr;
         m_context->session = Session{};
         for (const char* table : {"EXAMINADOR", "AUDITORIA", "COORDENADOR"})
             QVERIFY(m_db->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
@@ -209,19 +235,23 @@ private Q_SLOTS:
         auto box = SecretBox::fromIni(m_context->paths.iniFile(), true);
         QVERIFY(box);
         const QString sealed = box.value().seal(QStringLiteral("correio"));
+        const QString password = PasswordHash::hash(QStringLiteral("QUATRO"));
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO COORDENADOR (COORDENADORID, NOME, CRM, FIRMA, CIDADE, ESTADO, "
-                                          "CEP, EMAIL, SMTP, PORTA, USUARIO, SENHASMTP) "
+                                          "CEP, EMAIL, SMTP, PORTA, USUARIO, SENHASMTP, SENHA) "
                                           "VALUES (4, 'DR. QUATRO', '4444', 'CLÍNICA Q', 'Campinas', 'SP', "
-                                          "'13.000-000', 'q@q.br', 'smtp.q.br', 587, 'q', ?)"),
-                           {sealed}));
+                                          "'13.000-000', 'q@q.br', 'smtp.q.br', 587, 'q', ?, ?)"),
+                           {sealed, password}));
         insertExaminer(40, 4, QStringLiteral("DRA. PRIMEIRA"), QStringLiteral("401"));
         insertExaminer(41, 4, QStringLiteral("DR. SEGUNDO"), QStringLiteral("402"));
         SetupWindow* w = open();
         QVERIFY(w->selectPage(SetupWindow::Coordenador));
 
+        m_prompts.answerNext(QStringLiteral("QUATRO")); // the chosen coordinator's password
         w->findChild<QPushButton*>(QStringLiteral("coordenadorPushButton"))->click();
         const Session& s = m_context->session;
+        QCOMPARE(m_prompts.asked().first().kind, QStringLiteral("password"));
         QCOMPARE(s.L_CoordenadorID, QStringLiteral("4"));
+        QCOMPARE(s.lblSenhaCoordenador, password);
         QCOMPARE(s.L_Coordenador, QStringLiteral("DR. QUATRO"));
         QCOMPARE(s.L_CoordenadorFirma, QStringLiteral("CLÍNICA Q"));
         QCOMPARE(s.lbl_Cidade, QStringLiteral("CAMPINAS"));
@@ -241,6 +271,94 @@ private Q_SLOTS:
         QCOMPARE(s.L_ExaminadorCRM, QStringLiteral("402"));
         QCOMPARE(s.L_CRM, QStringLiteral("4444"));
         QCOMPARE(m_prompts.asked().last().text, QStringLiteral("DR. SEGUNDO é o EXAMINADOR nesta máquina."));
+    }
+
+    // A coordinator without a password gets one before he can be chosen; without it he is not.
+    void coordinatorWithoutPasswordGetsOneWhenChosen_data()
+    {
+        QTest::addColumn<QVariant>("answer");
+        QTest::newRow("defined") << QVariant(QStringLiteral("NOVA"));
+        QTest::newRow("cancelled") << QVariant();
+    }
+    void coordinatorWithoutPasswordGetsOneWhenChosen()
+    {
+        QFETCH(QVariant, answer);
+        insertCoordinator(6, QStringLiteral("DR. SEIS"));
+        SetupWindow* w = open();
+        QVERIFY(w->selectPage(SetupWindow::Coordenador));
+        m_prompts.answerNext(answer);
+        w->findChild<QPushButton*>(QStringLiteral("coordenadorPushButton"))->click();
+        const QString stored =
+            m_db->scalar(QStringLiteral("SELECT SENHA FROM COORDENADOR WHERE COORDENADORID = 6")).value().toString();
+        const Session& s = m_context->session;
+        if (answer.isNull()) {
+            QCOMPARE(m_prompts.texts().last(), CoordinatorPage::kPasswordRequired);
+            QVERIFY(s.L_CoordenadorID.isEmpty());
+            QVERIFY(stored.isEmpty());
+        } else {
+            QVERIFY(PasswordHash::verify(stored, QStringLiteral("NOVA")));
+            QCOMPARE(s.L_CoordenadorID, QStringLiteral("6"));
+            QCOMPARE(s.lblSenhaCoordenador, stored.trimmed());
+        }
+    }
+
+    // Each page carries its own right, whatever opened the window.
+    void pagesFollowRights_data()
+    {
+        QTest::addColumn<QStringList>("granted");
+        QTest::addColumn<QList<int>>("reachable");
+        QTest::newRow("only Coordenador") << QStringList{QStringLiteral("ActCoordenador")}
+                                          << QList<int>{SetupWindow::Aviso, SetupWindow::Coordenador};
+        QTest::newRow("only Setup") << QStringList{QStringLiteral("ActSetup")}
+                                    << QList<int>{SetupWindow::Aviso,    SetupWindow::Backup,
+                                                  SetupWindow::Empresas, SetupWindow::GerenciarArquivos,
+                                                  SetupWindow::Riscos,   SetupWindow::Tabelas};
+        QTest::newRow("Setup and Telas") << QStringList{QStringLiteral("ActSetup"), QStringLiteral("ActTelas")}
+                                         << QList<int>{SetupWindow::Aviso,    SetupWindow::Backup,
+                                                       SetupWindow::Empresas, SetupWindow::GerenciarArquivos,
+                                                       SetupWindow::Riscos,   SetupWindow::Tabelas,
+                                                       SetupWindow::Tela};
+    }
+    void pagesFollowRights()
+    {
+        QFETCH(QStringList, granted);
+        QFETCH(QList<int>, reachable);
+        GrantedRights rights;
+        rights.granted = QSet<QString>(granted.begin(), granted.end());
+        m_context->rights = &rights;
+        SetupWindow* w = open();
+        for (int page = SetupWindow::Backup; page < SetupWindow::PageCount; ++page)
+            if (page != SetupWindow::Coordenador)
+                w->setPage(page, new PlainPage);
+        for (int page = 0; page < SetupWindow::PageCount; ++page) {
+            QCOMPARE(w->tree()->topLevelItem(page)->isHidden(), !reachable.contains(page));
+            QCOMPARE(w->selectPage(page), reachable.contains(page));
+            QVERIFY(w->selectPage(SetupWindow::Aviso));
+        }
+        delete w;
+        m_context->rights = nullptr;
+    }
+
+    // When the user's rights change, a page he may no longer open is left, its edit dropped.
+    void pageLeftWhenItsRightGoes()
+    {
+        insertCoordinator(8, QStringLiteral("DR. OITO"));
+        GrantedRights rights;
+        rights.granted = {QStringLiteral("ActSetup"), QStringLiteral("ActCoordenador")};
+        m_context->rights = &rights;
+        SetupWindow* w = open();
+        QVERIFY(w->selectPage(SetupWindow::Coordenador));
+        QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("crmLineEdit")), QStringLiteral("888"));
+        QVERIFY(w->coordinatorPage()->isEditing());
+        rights.granted = {QStringLiteral("ActSetup")};
+        w->applyRights();
+        QCOMPARE(w->currentPage(), int(SetupWindow::Aviso));
+        QVERIFY(w->tree()->topLevelItem(SetupWindow::Coordenador)->isHidden());
+        QVERIFY(!w->coordinatorPage()->isEditing());
+        QVERIFY(m_db->scalar(QStringLiteral("SELECT CRM FROM COORDENADOR WHERE COORDENADORID = 8")).value().isNull());
+        QVERIFY(m_prompts.asked().isEmpty());
+        delete w;
+        m_context->rights = nullptr;
     }
 
     // The SMTP password field never shows what is stored; it only says that there is one.

@@ -77,6 +77,34 @@ private Q_SLOTS:
         QCOMPARE(shown, messages);
         QCOMPARE(prompts.pendingAnswers(), 0);
     }
+
+    // A stored password the earlier program wrote (not a hash) is not "no password": nothing
+    // typed opens it, and the user is told that only the administrator can define it anew.
+    void unverifiablePasswordRefusesEverything_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("coordinator") << int(PasswordGate::Coordinator) << PasswordGate::kLegacyCoordinatorPassword;
+        QTest::newRow("delete") << int(PasswordGate::Delete) << PasswordGate::kLegacyDeletePassword;
+    }
+    void unverifiablePasswordRefusesEverything()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, message);
+        const QString legacy = QStringLiteral("5F4DCC3B5AA765D61D8327DEB882CF99");
+        QVERIFY(PasswordGate::isUnverifiable(legacy));
+        QVERIFY(!PasswordGate::isUnverifiable(QStringLiteral("  ")));
+        QVERIFY(!PasswordGate::isUnverifiable(PasswordHash::hash(QStringLiteral("X"))));
+        Session session;
+        session.lblSenhaCoordenador = legacy;
+        session.lblSenha = legacy;
+        ScriptedPrompts prompts;
+        prompts.answerNext(legacy);
+        QCOMPARE(PasswordGate::ask(prompts, session, mode), int(PasswordGate::Refused));
+        QCOMPARE(prompts.texts(), QStringList{message});
+        QCOMPARE(prompts.pendingAnswers(), 1); // no password was asked
+        QCOMPARE(PasswordGate::askCoordinator(prompts, QStringLiteral("DR. X"), legacy), int(PasswordGate::Refused));
+    }
 };
 
 QTEST_GUILESS_MAIN(PasswordTest)

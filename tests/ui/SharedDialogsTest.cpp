@@ -46,12 +46,11 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, focus);
         ScriptedPrompts prompts;
-        NewPasswordDialog dialog(prompts, QStringLiteral("DR. JOÃO DA SILVA"));
+        NewPasswordDialog dialog(prompts, NewPasswordDialog::kCoordinator, QStringLiteral("DR. JOÃO DA SILVA"));
         dialog.show();
         QCOMPARE(dialog.objectName(), QStringLiteral("frmNovaSenha"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Quelvo"));
-        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("coordinatorNameLabel"))->text(),
-                 QStringLiteral("DR. JOÃO DA SILVA"));
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("nameLabel"))->text(), QStringLiteral("DR. JOÃO DA SILVA"));
         auto* first = dialog.findChild<QLineEdit*>(QStringLiteral("passwordLineEdit"));
         auto* second = dialog.findChild<QLineEdit*>(QStringLiteral("retypeLineEdit"));
         QVERIFY(first && second);
@@ -72,10 +71,39 @@ private Q_SLOTS:
         QCOMPARE(dialog.focusWidget()->objectName(), focus);
     }
 
+    // The dialog says whose password it defines: "MÉDICO COORDENADOR" only for the coordinator.
+    void newPasswordNamesItsOwner_data()
+    {
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("coordinator") << NewPasswordDialog::kCoordinator << QStringLiteral("DRA. ANA");
+        QTest::newRow("administrator") << NewPasswordDialog::kAdministrator << QStringLiteral("admin");
+        QTest::newRow("user") << NewPasswordDialog::kUser << QStringLiteral("Maria");
+        QTest::newRow("delete password") << NewPasswordDialog::kDeletePassword << QString();
+    }
+    void newPasswordNamesItsOwner()
+    {
+        QFETCH(QString, owner);
+        QFETCH(QString, name);
+        ScriptedPrompts prompts;
+        NewPasswordDialog dialog(prompts, owner, name);
+        dialog.show();
+        QStringList shown;
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->isVisible())
+                shown << label->text();
+        QVERIFY(shown.contains(QStringLiteral("DEFINIR A SENHA")));
+        QVERIFY(shown.contains(owner));
+        QCOMPARE(shown.contains(NewPasswordDialog::kCoordinator), owner == NewPasswordDialog::kCoordinator);
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("nameLabel"))->isVisible(), !name.isEmpty());
+        if (!name.isEmpty())
+            QVERIFY(shown.contains(name));
+    }
+
     void newPasswordIsTypedInUpperCase()
     {
         ScriptedPrompts prompts;
-        NewPasswordDialog dialog(prompts, QString());
+        NewPasswordDialog dialog(prompts, NewPasswordDialog::kUser, QString());
         dialog.show();
         auto* first = dialog.findChild<QLineEdit*>(QStringLiteral("passwordLineEdit"));
         QTest::keyClicks(first, QStringLiteral("abc1"));

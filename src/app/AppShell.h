@@ -4,6 +4,7 @@
 #include "app/CommandRegistry.h"
 #include "app/MainWindow.h"
 #include "app/PasswordCommands.h"
+#include "app/PrintCommands.h"
 #include "app/TableCommands.h"
 
 namespace quelvo {
@@ -11,6 +12,8 @@ namespace quelvo {
 class AccessControl;
 class AppContext;
 class LocalTables;
+class PrintService;
+class ScreenTexts;
 class ShellDialogs;
 
 // The program's shell put together: the command registry (checking the logged-in user's
@@ -28,6 +31,9 @@ public:
     MainWindow& window() { return m_window; }
     ChildWindows& windows() { return m_windows; }
     PasswordCommands& passwords() { return m_passwords; }
+    PrintCommands& prints() { return m_prints; }
+    // The printings of the run, for the frame's printer set-up and the printing commands.
+    void setPrintService(PrintService* printing, const ScreenTexts* screens);
 
 private:
     // In this order: the windows go before the frame, the frame before the commands it shows.
@@ -36,6 +42,7 @@ private:
     PasswordCommands m_passwords;
     TableCommands m_tableCommands;
     ChildWindows m_windows;
+    PrintCommands m_prints;
 };
 
 } // namespace quelvo

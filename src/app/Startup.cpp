@@ -115,7 +115,7 @@ int Startup::run(AppContext& context, bool startupProbe)
 
     AppShell shell(context, access, dialogs, &tables);
     MainWindow& window = shell.window();
-    window.setPrintService(&printing);
+    shell.setPrintService(&printing, &tables.screenTable());
     widgetPrompts.setMainWindow(&window);
     dialogs.setMainWindow(&window);
     printDialogs.setParent(&window);

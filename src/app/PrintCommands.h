@@ -1,0 +1,40 @@
+#pragma once
+
+#include "printing/DocumentCatalogue.h"
+
+#include <QString>
+
+namespace quelvo {
+
+class AppContext;
+class ChildWindows;
+class CommandRegistry;
+class PrintService;
+class ScreenTexts;
+
+// The printing commands of the frame, each through the document catalogue: "E.M.O." prints
+// the blank anamnesis form while the patient window is open (nothing otherwise).
+class PrintCommands
+{
+public:
+    PrintCommands(AppContext& context, CommandRegistry& commands, ChildWindows& windows);
+
+    // Registers the handlers. Commands wait for setPrintService() to have a printer.
+    void install();
+    void setPrintService(PrintService* printing, const ScreenTexts* screens);
+
+    // Makes the document `name` for `request` and prints it (printer, preview or PDF).
+    void printDocument(const QString& name, const DocumentRequest& request = {});
+
+private:
+    void printBlankForm();
+
+    AppContext& m_context;
+    CommandRegistry& m_commands;
+    ChildWindows& m_windows;
+    DocumentCatalogue m_catalogue;
+    PrintService* m_printing = nullptr;
+    const ScreenTexts* m_screens = nullptr;
+};
+
+} // namespace quelvo

@@ -5,6 +5,8 @@
 #include "companies/SetupWindow.h"
 #include "data/PasswordGate.h"
 #include "data/PasswordHash.h"
+#include "printing/PrintDialogs.h"
+#include "printing/PrintService.h"
 #include "reference/LocalTables.h"
 #include "registry/PatientRecord.h"
 #include "ui/NewPasswordDialog.h"
@@ -93,6 +95,30 @@ private Q_SLOTS:
         m_tables.reset();
         m_access.reset();
         m_f.reset();
+    }
+
+    // "E.M.O." prints the blank anamnesis form only while the patient window is open.
+    void blankFormPrintsWhileThePatientWindowIsOpen()
+    {
+        struct NoPrintDialogs : PrintDialogs
+        {
+            bool choosePrinter(QPrinter&, const QString&) override { return false; }
+            void preview(QPrinter&, const QString&, const std::function<void(QPrinter&)>&) override {}
+        } printDialogs;
+        PrintService printing(m_f->prompts, printDialogs);
+        AppShell shell(m_f->context, *m_access, m_f->dialogs, m_tables.get());
+        shell.setPrintService(&printing, &m_tables->screenTable());
+        const QString pdf = m_f->home.filePath(QStringLiteral("anamnese.pdf"));
+
+        QCOMPARE(shell.commands().run(QStringLiteral("Act_EMO")), CommandRegistry::Outcome::Ran);
+        QVERIFY(m_f->prompts.asked().isEmpty());
+
+        QCOMPARE(shell.commands().run(QStringLiteral("actCliente")), CommandRegistry::Outcome::Ran);
+        m_f->prompts.clear();
+        m_f->prompts.answerButton(2); // "Salvar em PDF"
+        m_f->prompts.answerNext(pdf);
+        QCOMPARE(shell.commands().run(QStringLiteral("Act_EMO")), CommandRegistry::Outcome::Ran);
+        QVERIFY(QFileInfo(pdf).size() > 0);
     }
 
     void coordinatorCommandOpensSetupOnce()

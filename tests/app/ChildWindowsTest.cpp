@@ -8,6 +8,7 @@
 #include "printing/PrintDialogs.h"
 #include "printing/PrintService.h"
 #include "reference/LocalTables.h"
+#include "reference/ScreenTable.h"
 #include "registry/PatientRecord.h"
 #include "ui/NewPasswordDialog.h"
 

@@ -243,13 +243,14 @@ private Q_SLOTS:
         const QVariant before =
             m_f->db->scalar(QStringLiteral("SELECT TEXTO FROM QVX20SCR WHERE SCREENID = 172")).value();
         LocalTables tables(m_f->context);
-        MainWindow window(m_f->context, *m_access, m_f->dialogs, &tables);
+        AppShell shell(m_f->context, *m_access, m_f->dialogs, &tables);
+        MainWindow& window = shell.window();
         m_f->prompts.answerNext(QColor(10, 120, 200));
         QTest::mouseClick(window.mdiArea()->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(20, 20));
         QVERIFY(m_f->prompts.asked().isEmpty());
         QVERIFY(!window.backgroundColour().isValid());
         QCOMPARE(m_f->db->scalar(QStringLiteral("SELECT TEXTO FROM QVX20SCR WHERE SCREENID = 172")).value(), before);
-        m_f->context.rights = nullptr;
+        m_f->context.rights = m_access.get();
     }
 
     // The refresh commands show what the refresh returns, once: its message when it worked,
@@ -278,9 +279,9 @@ private Q_SLOTS:
             QVERIFY(blocker.open(QIODevice::WriteOnly));
         }
         LocalTables tables(m_f->context);
-        MainWindow window(m_f->context, *m_access, m_f->dialogs, &tables);
+        AppShell shell(m_f->context, *m_access, m_f->dialogs, &tables);
         m_f->prompts.clear();
-        QCOMPARE(window.runAction(command), MainWindow::ActionResult::Ran);
+        QCOMPARE(shell.commands().run(command), CommandRegistry::Outcome::Ran);
         if (text.isEmpty()) {
             QVERIFY(m_f->prompts.asked().isEmpty());
         } else {

@@ -258,8 +258,8 @@ private Q_SLOTS:
     // patient window's state and issuer pickers are full before any refresh.
     void startWritesTheMissingFiles()
     {
-        run(QStringLiteral("INSERT INTO EMISSOR (EMISSORID, EMISSOR) VALUES (9001, 'DRT-SP')"));
-        run(QStringLiteral("INSERT INTO EMISSOR (EMISSORID, EMISSOR) VALUES (9002, 'SSP-SP')"));
+        // A new database already holds the issuers of every state.
+        QVERIFY(count(QStringLiteral("SELECT COUNT(*) FROM EMISSOR WHERE EMISSOR = 'DRT-SP'")) == 1);
         QVERIFY(!QFileInfo::exists(tablesDir()));
 
         LocalTables tables(m_t->context);
@@ -269,8 +269,10 @@ private Q_SLOTS:
         QVERIFY(tables.cdsNatural()->isActive());
         QVERIFY(tables.cdsNatural()->locate(QStringLiteral("SIGLA"), QStringLiteral("SP")));
         QVERIFY(tables.cdsUF()->locate(QStringLiteral("SIGLA"), QStringLiteral("SP")));
-        QCOMPARE(tables.cdsCloneEmissor()->count(), 2);
-        QCOMPARE(tables.cdsEmissorCP()->count(), 1);
+        QCOMPARE(tables.cdsCloneEmissor()->count(), count(QStringLiteral("SELECT COUNT(*) FROM EMISSOR")));
+        QCOMPARE(tables.cdsEmissorCP()->count(),
+                 count(QStringLiteral("SELECT COUNT(*) FROM EMISSOR WHERE EMISSOR STARTING WITH 'DRT-'")));
+        QVERIFY(tables.cdsEmissorCP()->count() > 0);
         QVERIFY(tables.T_Screen()->isActive());
         QVERIFY(tables.screenTable().contains(66));
         for (const char* file : {"Natural.cds", "EmissorCP.cds", "Firmas.cds", "Setores.cds", "Funcoes.cds",
@@ -284,10 +286,11 @@ private Q_SLOTS:
         QVERIFY(m_t->prompts.asked().isEmpty());
 
         // A file that is there (from a refresh or the distribution) is not written again.
-        run(QStringLiteral("INSERT INTO EMISSOR (EMISSORID, EMISSOR) VALUES (9003, 'DRT-RJ')"));
+        const int written = tables.cdsCloneEmissor()->count();
+        run(QStringLiteral("INSERT INTO EMISSOR (EMISSORID, EMISSOR) VALUES (9003, 'DRT-XX')"));
         LocalTables next(m_t->context);
         QVERIFY(next.createMissingFiles().ok());
-        QCOMPARE(next.cdsCloneEmissor()->count(), 2);
+        QCOMPARE(next.cdsCloneEmissor()->count(), written);
     }
 
     void startWithoutAWritableFolderReportsIt()

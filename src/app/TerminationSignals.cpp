@@ -1,6 +1,7 @@
 #include "app/TerminationSignals.h"
 
 #include "app/MainWindow.h"
+#include "data/FirebirdClient.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -47,11 +48,17 @@ void TerminationSignals::install()
         g_installed = false;
         return;
     }
+    // The database client would otherwise close the connections itself, under the program.
+    FirebirdClient::leaveSignalsToTheProgram();
     for (const int signal : kSignals) {
-        struct sigaction current{};
+        struct sigaction current
+        {
+        };
         if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
             continue;
-        struct sigaction action{};
+        struct sigaction action
+        {
+        };
         action.sa_handler = onSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;

@@ -110,9 +110,9 @@ QString IniFile::encodeValue(const QString& value)
 {
     // Quotes keep what reading would otherwise take away: blanks at either end, or a pair
     // of quotes that belongs to the value.
-    const bool needsQuotes = !value.isEmpty() && (isBlank(value.front()) || isBlank(value.back()) ||
-                                                  (value.size() >= 2 && isQuote(value.front()) &&
-                                                   value.back() == value.front()));
+    const bool needsQuotes =
+        !value.isEmpty() && (isBlank(value.front()) || isBlank(value.back()) ||
+                             (value.size() >= 2 && isQuote(value.front()) && value.back() == value.front()));
     return needsQuotes ? QLatin1Char('"') + value + QLatin1Char('"') : value;
 }
 

@@ -22,6 +22,10 @@ public:
 
     // The loaded library, or null when it cannot be loaded.
     static const FirebirdClient* load();
+    // On SIGINT and SIGTERM the library itself closes every connection, from a thread of its
+    // own, while the program may still be using them (and while it ends). A program that ends
+    // cleanly on those signals by itself calls this, and the library leaves them to it.
+    static void leaveSignalsToTheProgram();
     // The file that load() opens.
     static QString libraryName();
 
@@ -29,6 +33,7 @@ public:
     decltype(&::isc_detach_database) detachDatabase = nullptr;
     decltype(&::isc_dsql_execute_immediate) executeImmediate = nullptr;
     decltype(&::fb_interpret) interpret = nullptr;
+    decltype(&::fb_shutdown_callback) shutdownCallback = nullptr;
 };
 
 } // namespace quelvo

@@ -47,33 +47,54 @@ private Q_SLOTS:
         QTest::addColumn<bool>("windows1252");
         const bool utf8 = false;
         const bool cp1252 = true;
-        QTest::newRow("comma") << QByteArray("[A]\r\nK=a,b,c\r\n") << "A" << "K" << "a,b,c" << utf8;
-        QTest::newRow("semicolon") << QByteArray("[A]\r\nK=abc;def ;x\r\n") << "A" << "K" << "abc;def ;x" << utf8;
+        QTest::newRow("comma") << QByteArray("[A]\r\nK=a,b,c\r\n") << "A"
+                               << "K"
+                               << "a,b,c" << utf8;
+        QTest::newRow("semicolon") << QByteArray("[A]\r\nK=abc;def ;x\r\n") << "A"
+                                   << "K"
+                                   << "abc;def ;x" << utf8;
         QTest::newRow("windows path")
             << QByteArray("[DATABASE]\r\nCAMINHO=192.168.0.1:C:\\QUELVOMAX\\ARQUIVO\\QUELVOMAX.FDB\r\n") << "DATABASE"
-            << "CAMINHO" << "192.168.0.1:C:\\QUELVOMAX\\ARQUIVO\\QUELVOMAX.FDB" << utf8;
-        QTest::newRow("pasted argon2 hash") << ("[ACESSO]\nSENHA_DELETAR_PADRAO=" + kArgon2.toLatin1() + "\n")
-                                            << "ACESSO" << "SENHA_DELETAR_PADRAO" << kArgon2 << utf8;
-        QTest::newRow("equals sign in value") << QByteArray("[A]\nK=a=b==\n") << "A" << "K" << "a=b==" << utf8;
-        QTest::newRow("other case") << QByteArray("[database]\ncaminho=/x/Q.FDB\n") << "DATABASE" << "CAMINHO"
+            << "CAMINHO"
+            << "192.168.0.1:C:\\QUELVOMAX\\ARQUIVO\\QUELVOMAX.FDB" << utf8;
+        QTest::newRow("pasted argon2 hash")
+            << ("[ACESSO]\nSENHA_DELETAR_PADRAO=" + kArgon2.toLatin1() + "\n") << "ACESSO"
+            << "SENHA_DELETAR_PADRAO" << kArgon2 << utf8;
+        QTest::newRow("equals sign in value") << QByteArray("[A]\nK=a=b==\n") << "A"
+                                              << "K"
+                                              << "a=b==" << utf8;
+        QTest::newRow("other case") << QByteArray("[database]\ncaminho=/x/Q.FDB\n") << "DATABASE"
+                                    << "CAMINHO"
                                     << "/x/Q.FDB" << utf8;
-        QTest::newRow("blanks and quotes") << QByteArray("[A]\n  K =  \" a; b \"  \n") << "A" << "K" << " a; b "
-                                           << utf8;
-        QTest::newRow("one quote kept") << QByteArray("[A]\nK=\"abc\n") << "A" << "K" << "\"abc" << utf8;
-        QTest::newRow("comments skipped") << QByteArray("[A]\n; K=x\n# K=y\nK=z\n") << "A" << "K" << "z" << utf8;
-        QTest::newRow("first of repeated keys") << QByteArray("[A]\nK=1\n[B]\nK=2\n[A]\nK=3\n") << "A" << "K" << "1"
-                                                << utf8;
-        QTest::newRow("before any section") << QByteArray("K=top\n[A]\nK=a\n") << "" << "K" << "top" << utf8;
-        QTest::newRow("utf-8") << QByteArray("[DATABASE]\r\nCAMINHO=/home/\xC3\x81LVARO/Concei\xC3\xA7\xC3\xA3o.FDB\r\n")
-                               << "DATABASE" << "CAMINHO" << QStringLiteral("/home/ÁLVARO/Conceição.FDB") << utf8;
-        QTest::newRow("utf-8 with byte order mark")
-            << QByteArray("\xEF\xBB\xBF[A]\nK=S\xC3\xA3o Paulo\n") << "A" << "K" << QStringLiteral("São Paulo") << utf8;
+        QTest::newRow("blanks and quotes") << QByteArray("[A]\n  K =  \" a; b \"  \n") << "A"
+                                           << "K"
+                                           << " a; b " << utf8;
+        QTest::newRow("one quote kept") << QByteArray("[A]\nK=\"abc\n") << "A"
+                                        << "K"
+                                        << "\"abc" << utf8;
+        QTest::newRow("comments skipped") << QByteArray("[A]\n; K=x\n# K=y\nK=z\n") << "A"
+                                          << "K"
+                                          << "z" << utf8;
+        QTest::newRow("first of repeated keys") << QByteArray("[A]\nK=1\n[B]\nK=2\n[A]\nK=3\n") << "A"
+                                                << "K"
+                                                << "1" << utf8;
+        QTest::newRow("before any section") << QByteArray("K=top\n[A]\nK=a\n") << ""
+                                            << "K"
+                                            << "top" << utf8;
+        QTest::newRow("utf-8") << QByteArray(
+                                      "[DATABASE]\r\nCAMINHO=/home/\xC3\x81LVARO/Concei\xC3\xA7\xC3\xA3o.FDB\r\n")
+                               << "DATABASE"
+                               << "CAMINHO" << QStringLiteral("/home/ÁLVARO/Conceição.FDB") << utf8;
+        QTest::newRow("utf-8 with byte order mark") << QByteArray("\xEF\xBB\xBF[A]\nK=S\xC3\xA3o Paulo\n") << "A"
+                                                    << "K" << QStringLiteral("São Paulo") << utf8;
         QTest::newRow("windows-1252") << QByteArray("[DATABASE]\r\nCAMINHO=/home/\xC1LVARO/Concei\xE7\xE3o.FDB\r\n")
-                                      << "DATABASE" << "CAMINHO" << QStringLiteral("/home/ÁLVARO/Conceição.FDB")
-                                      << cp1252;
-        QTest::newRow("windows-1252 specials")
-            << QByteArray("[A]\nK=\x80 10 \x96 \x93x\x94\n") << "A" << "K" << QStringLiteral("€ 10 – “x”") << cp1252;
-        QTest::newRow("no line end at the end") << QByteArray("[A]\nK=last") << "A" << "K" << "last" << utf8;
+                                      << "DATABASE"
+                                      << "CAMINHO" << QStringLiteral("/home/ÁLVARO/Conceição.FDB") << cp1252;
+        QTest::newRow("windows-1252 specials") << QByteArray("[A]\nK=\x80 10 \x96 \x93x\x94\n") << "A"
+                                               << "K" << QStringLiteral("€ 10 – “x”") << cp1252;
+        QTest::newRow("no line end at the end") << QByteArray("[A]\nK=last") << "A"
+                                                << "K"
+                                                << "last" << utf8;
     }
     void readsValuesAsWritten()
     {
@@ -161,11 +182,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("line break in value") << "A" << "K" << "um\ndois";
-        QTest::newRow("carriage return in value") << "A" << "K" << "um\rdois";
-        QTest::newRow("equals in key") << "A" << "K=1" << "x";
-        QTest::newRow("empty key") << "A" << "" << "x";
-        QTest::newRow("bracket in section") << "A]" << "K" << "x";
+        QTest::newRow("line break in value") << "A"
+                                             << "K"
+                                             << "um\ndois";
+        QTest::newRow("carriage return in value") << "A"
+                                                  << "K"
+                                                  << "um\rdois";
+        QTest::newRow("equals in key") << "A"
+                                       << "K=1"
+                                       << "x";
+        QTest::newRow("empty key") << "A"
+                                   << ""
+                                   << "x";
+        QTest::newRow("bracket in section") << "A]"
+                                            << "K"
+                                            << "x";
     }
     void refusesWhatALineCannotHold()
     {

@@ -1,9 +1,9 @@
+#include "data/DatabaseStartup.h"
 #include "core/AppContext.h"
 #include "core/HomePaths.h"
 #include "core/IniFile.h"
 #include "data/Database.h"
 #include "data/DatabaseSettings.h"
-#include "data/DatabaseStartup.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QDir>
@@ -68,8 +68,8 @@ private Q_SLOTS:
         QTest::newRow("server without path") << QByteArray("servidor:") << "não está completo";
         QTest::newRow("one letter of the folder damaged")
             << QByteArray("HOME/Arquivx/QUELVOMAX.FDB") << "A pasta do banco de dados";
-        QTest::newRow("folder tree missing") << QByteArray("/nao-existe-quelvo/a/b/QUELVOMAX.FDB")
-                                             << "/nao-existe-quelvo/a/b";
+        QTest::newRow("folder tree missing")
+            << QByteArray("/nao-existe-quelvo/a/b/QUELVOMAX.FDB") << "/nao-existe-quelvo/a/b";
     }
     void damagedPathIsAnError()
     {
@@ -167,12 +167,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("caminho"); // "HOME" stands for the home folder
-        QTest::newRow("this workstation") << "127.0.0.1" << "HOME/Arquivo/QUELVOMAX.FDB";
-        QTest::newRow("localhost") << " localhost " << "HOME/Arquivo/QUELVOMAX.FDB";
-        QTest::newRow("practice server") << "192.168.0.10" << "192.168.0.10:C:\\QUELVOMAX\\ARQUIVO\\QUELVOMAX.FDB";
-        QTest::newRow("server and port") << "servidor/3051" << "servidor/3051:C:\\QUELVOMAX\\ARQUIVO\\QUELVOMAX.FDB";
-        QTest::newRow("server and its path") << "servidor:/dados/QUELVOMAX.FDB" << "servidor:/dados/QUELVOMAX.FDB";
-        QTest::newRow("a path of this workstation") << "/dados/QUELVOMAX.FDB" << "/dados/QUELVOMAX.FDB";
+        QTest::newRow("this workstation") << "127.0.0.1"
+                                          << "HOME/Arquivo/QUELVOMAX.FDB";
+        QTest::newRow("localhost") << " localhost "
+                                   << "HOME/Arquivo/QUELVOMAX.FDB";
+        QTest::newRow("practice server") << "192.168.0.10"
+                                         << "192.168.0.10:C:\\QUELVOMAX\\ARQUIVO\\QUELVOMAX.FDB";
+        QTest::newRow("server and port") << "servidor/3051"
+                                         << "servidor/3051:C:\\QUELVOMAX\\ARQUIVO\\QUELVOMAX.FDB";
+        QTest::newRow("server and its path") << "servidor:/dados/QUELVOMAX.FDB"
+                                             << "servidor:/dados/QUELVOMAX.FDB";
+        QTest::newRow("a path of this workstation") << "/dados/QUELVOMAX.FDB"
+                                                    << "/dados/QUELVOMAX.FDB";
     }
     void recreatedCaminho()
     {

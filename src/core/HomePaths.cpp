@@ -1,6 +1,7 @@
 #include "core/HomePaths.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -24,7 +25,7 @@ bool HomePaths::ensureFolders() const
     // database itself: it is created for its owner only, and kept so.
     const QByteArray home = QFile::encodeName(m_home);
     if (!QDir(m_home).exists()) {
-        if (!QDir().mkpath(QDir(m_home).absoluteFilePath(QStringLiteral(".."))))
+        if (!QDir().mkpath(QFileInfo(m_home).absolutePath()))
             return false;
         if (::mkdir(home.constData(), S_IRWXU) != 0 && !QDir(m_home).exists())
             return false;

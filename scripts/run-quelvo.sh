@@ -14,10 +14,15 @@ for a in "$@"; do
 done
 
 HOME_DIR="${QUELVO_HOME:-$HOME/QuelvoMax}"
-mkdir -p "$HOME_DIR/Arquivo" "$HOME_DIR/Tabelas" "$HOME_DIR/Fotos" "$HOME_DIR/Logotipos" "$HOME_DIR/AV"
+# The home folder and the settings written here are for their owner only (created so).
+mkdir -p "$(dirname "$HOME_DIR")"
+(umask 077 && mkdir -p "$HOME_DIR/Arquivo" "$HOME_DIR/Tabelas" "$HOME_DIR/Fotos" "$HOME_DIR/Logotipos" "$HOME_DIR/AV")
+chmod 700 "$HOME_DIR"
 if [ ! -f "$HOME_DIR/Quelvo.ini" ]; then
-    printf '[DATABASE]\r\nCAMINHO=%s\r\nUSUARIO=SYSDBA\r\nPASSWORD=\r\n' "$HOME_DIR/Arquivo/QUELVOMAX.FDB" > "$HOME_DIR/Quelvo.ini"
-    chmod 600 "$HOME_DIR/Quelvo.ini"
+    # BANCO_NOVO=S: the file is new, so the program may create the database it names without
+    # asking (it takes the mark away once the database exists).
+    (umask 077 && printf '[DATABASE]\r\nCAMINHO=%s\r\nUSUARIO=SYSDBA\r\nPASSWORD=\r\nBANCO_NOVO=S\r\n' \
+        "$HOME_DIR/Arquivo/QUELVOMAX.FDB" > "$HOME_DIR/Quelvo.ini")
     echo "Criado $HOME_DIR/Quelvo.ini (banco de dados embutido em $HOME_DIR/Arquivo/QUELVOMAX.FDB)"
 fi
 

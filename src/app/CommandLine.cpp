@@ -3,6 +3,7 @@
 #include "app/PdfCommand.h"
 #include "app/ProgramDocuments.h"
 #include "app/Startup.h"
+#include "app/TerminationSignals.h"
 #include "core/AppContext.h"
 #include "core/BrazilianLocale.h"
 #include "data/DatabaseSettings.h"
@@ -63,10 +64,13 @@ int CommandLine::run(int argc, char* argv[])
         qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app;
-    if (wantsConsoleOnly(argc, argv))
+    if (wantsConsoleOnly(argc, argv)) {
         app = std::make_unique<QCoreApplication>(argc, argv);
-    else
+    } else {
+        // The signals that end the program are caught from the start; the start-up answers them.
+        TerminationSignals::install();
         app = std::make_unique<QApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("Quelvo"));
     QCoreApplication::setOrganizationName(QStringLiteral("QuelvoMax"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUELVO_VERSION_STRING));

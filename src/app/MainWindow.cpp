@@ -565,9 +565,40 @@ bool MainWindow::closeChildWindows()
     return true;
 }
 
+void MainWindow::discardChildWindows()
+{
+    // Deleted, not closed: closing a window asks what to do with its edits.
+    const QList<QMdiSubWindow*> subs = m_mdi->subWindowList();
+    for (QMdiSubWindow* sub : subs)
+        delete sub;
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible())
+            windows << w;
+    for (const QPointer<QWidget>& w : windows) {
+        if (!w)
+            continue;
+        bool mine = false;
+        for (QObject* o = w->parent(); o && !mine; o = o->parent())
+            mine = o == this;
+        if (mine)
+            delete w.data();
+        else
+            w->hide();
+    }
+}
+
+void MainWindow::closeWithoutQuestions()
+{
+    m_closingWithoutQuestions = true;
+    close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (!closeChildWindows()) {
+    if (m_closingWithoutQuestions) {
+        discardChildWindows();
+    } else if (!closeChildWindows()) {
         event->ignore();
         return;
     }

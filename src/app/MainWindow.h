@@ -76,6 +76,10 @@ public:
     int startCoordinatorId() const { return m_startCoordinatorId; }
     int startExaminerId() const { return m_startExaminerId; }
 
+    // Closes as "Sair" does but asks nothing, because the system asked the program to end:
+    // the other windows go without their close questions, their edits not saved dropped.
+    void closeWithoutQuestions();
+
 Q_SIGNALS:
     // The frame changed size (the patient window goes back to its corner).
     void resized();
@@ -114,6 +118,7 @@ private:
     void about();
     void helpForActiveWindow();
     bool closeChildWindows();
+    void discardChildWindows();
 
     AppContext& m_context;
     AccessControl& m_access;
@@ -146,6 +151,7 @@ private:
     int m_startCoordinatorId = 1;
     int m_startExaminerId = 1;
     bool m_shownOnce = false;
+    bool m_closingWithoutQuestions = false;
     bool m_closing = false;
 };
 

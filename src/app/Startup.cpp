@@ -3,6 +3,7 @@
 #include "app/AccessControl.h"
 #include "app/AppShell.h"
 #include "app/MainWindow.h"
+#include "app/TerminationSignals.h"
 #include "app/UnattendedPrompts.h"
 #include "app/WidgetShellDialogs.h"
 #include "core/AppContext.h"
@@ -61,6 +62,8 @@ qint64 millisecondsSinceProcessStart()
 
 int Startup::run(AppContext& context, bool startupProbe)
 {
+    // SIGTERM and SIGINT end the program from here on as "Sair" does, without questions.
+    TerminationSignals termination;
     WidgetPrompts widgetPrompts;
     UnattendedPrompts unattendedPrompts;
     Prompts& prompts = startupProbe ? static_cast<Prompts&>(unattendedPrompts) : widgetPrompts;
@@ -80,7 +83,19 @@ int Startup::run(AppContext& context, bool startupProbe)
         return 1;
     };
 
+    // Asked to end by a signal while no event loop ran: end before the next step.
+    auto ending = [&] {
+        if (!TerminationSignals::requested())
+            return false;
+        closeSplash();
+        return true;
+    };
+
+    if (!Database::clientAvailable())
+        return stop(QStringLiteral("Instale o Firebird antes."));
     auto opened = DatabaseStartup::open(context, database, &ReferenceData::fill);
+    if (ending())
+        return startupProbe ? 1 : 0;
     if (!opened)
         return stop(QStringLiteral("Não foi possível conectar ao banco de dados.\n\n%1").arg(opened.error().text()));
     if (opened.value() == DatabaseStartup::Outcome::Terminate) {
@@ -93,6 +108,8 @@ int Startup::run(AppContext& context, bool startupProbe)
         return stop(QStringLiteral("O banco de dados não pôde ser atualizado para esta versão do programa.\n\n%1")
                         .arg(upgraded.error().text()));
 
+    if (ending())
+        return startupProbe ? 1 : 0;
     if (!context.paths.ensureFolders())
         return stop(QStringLiteral("Não foi possível criar a pasta %1.").arg(context.paths.home()));
     LocalTables tables(context);
@@ -126,11 +143,14 @@ int Startup::run(AppContext& context, bool startupProbe)
         return 0;
     }
 
+    if (ending())
+        return 0;
     auto admin = access.ensureAdministrator();
     if (!admin)
         return stop(admin.error().text());
-    if (!admin.value() || !access.logIn())
+    if (!admin.value() || !access.logIn() || ending())
         return 0;
+    termination.setMainWindow(&window);
     window.show();
     return QApplication::exec();
 }

@@ -247,9 +247,22 @@ Status CoordinatorModule::setPassword(const QString& password)
     return {};
 }
 
-Result<SecretBox> CoordinatorModule::secretBox(bool createWhenMissing) const
+Result<SecretBox> CoordinatorModule::secretBox() const
 {
-    return SecretBox::fromIni(m_context.paths.iniFile(), createWhenMissing);
+    // Without a key here, a new one is made only while no coordinator holds a password
+    // sealed with the key of another workstation: sealing with a new key would leave every
+    // workstation that has the old one unable to read what it could read before.
+    const QString iniPath = m_context.paths.iniFile();
+    auto key = SecretBox::readKey(iniPath);
+    if (!key)
+        return key.error();
+    if (!key.value().isEmpty())
+        return SecretBox(key.value());
+    auto sealed = m_context.database->scalar(
+        QStringLiteral("SELECT COUNT(*) FROM COORDENADOR WHERE SENHASMTP STARTING WITH ?"), {SecretBox::kPrefix});
+    if (!sealed)
+        return sealed.error();
+    return SecretBox::fromIni(iniPath, sealed.value().toInt() == 0);
 }
 
 Status CoordinatorModule::setSmtpPassword(const QString& clear)
@@ -262,7 +275,7 @@ Status CoordinatorModule::setSmtpPassword(const QString& clear)
     }
     if (clear.toUtf8().size() > kMaxSmtpPasswordBytes)
         return makeError(QStringLiteral("A senha do eMail é longa demais."));
-    auto box = secretBox(true);
+    auto box = secretBox();
     if (!box)
         return box.error();
     const QString sealed = box.value().seal(clear);

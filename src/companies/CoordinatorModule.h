@@ -72,7 +72,9 @@ public:
     // SENHA := Argon2id hash of the trimmed password (the coordinator must be editing).
     Status setPassword(const QString& password);
     // SENHASMTP := the password sealed with the installation key (null when empty). The
-    // installation key is created in Quelvo.ini when the installation has none yet.
+    // installation key is created in Quelvo.ini when the installation has none yet; when a
+    // coordinator already holds a sealed password, the key must be copied from the
+    // workstation that has it, and the error says so.
     Status setSmtpPassword(const QString& clear);
     bool hasSmtpPassword() const;
     // The SMTP password of a session, opened with the installation key.
@@ -108,7 +110,7 @@ Q_SIGNALS:
 private:
     Status applyNow();
     Status ensureAuditRow();
-    Result<SecretBox> secretBox(bool createWhenMissing) const;
+    Result<SecretBox> secretBox() const;
 
     AppContext& m_context;
     RecordSet* m_coordinators = nullptr;

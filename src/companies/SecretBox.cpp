@@ -1,9 +1,6 @@
 #include "companies/SecretBox.h"
 
-#include <QFile>
-#include <QRegularExpression>
-#include <QSaveFile>
-#include <QStringList>
+#include "core/IniFile.h"
 
 #include <sodium.h>
 
@@ -17,35 +14,13 @@ bool sodiumReady()
     return ready;
 }
 
-bool isSectionLine(const QString& line)
+// Quelvo.ini of this workstation; it must exist (only the database set-up creates it).
+Result<IniFile> loadIni(const QString& iniPath)
 {
-    return line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'));
-}
-
-bool isSection(const QString& line, const QString& name)
-{
-    return line.compare(QLatin1Char('[') + name + QLatin1Char(']'), Qt::CaseInsensitive) == 0;
-}
-
-// The key name of a "KEY=value" line, upper case; empty for other lines.
-QString keyOf(const QString& line)
-{
-    const qsizetype eq = line.indexOf(QLatin1Char('='));
-    return eq > 0 ? line.left(eq).trimmed().toUpper() : QString();
-}
-
-// Quelvo.ini holds Windows paths with raw backslashes, so it is read and written literally.
-Result<QStringList> readLines(const QString& iniPath)
-{
-    QFile file(iniPath);
-    if (!file.exists())
+    Result<IniFile> ini = IniFile::load(iniPath);
+    if (!ini && ini.error().code == IniFile::kMissingFile)
         return makeError(QStringLiteral("Arquivo Quelvo.ini inexistente."), iniPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return makeError(QStringLiteral("Não foi possível ler o arquivo %1.").arg(iniPath), file.errorString());
-    QStringList lines = QString::fromLatin1(file.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
-    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-        lines.removeLast();
-    return lines;
+    return ini;
 }
 
 } // namespace
@@ -122,78 +97,29 @@ QByteArray SecretBox::generateKey()
 
 Result<QByteArray> SecretBox::readKey(const QString& iniPath)
 {
-    auto lines = readLines(iniPath);
-    if (!lines)
-        return lines.error();
-    bool inSection = false;
-    for (const QString& raw : lines.value()) {
-        const QString line = raw.trimmed();
-        if (isSectionLine(line)) {
-            inSection = isSection(line, kIniSection);
-            continue;
-        }
-        if (!inSection || keyOf(line) != kIniKey)
-            continue;
-        const QString value = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
-        const QByteArray::FromBase64Result decoded =
-            QByteArray::fromBase64Encoding(value.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded || decoded.decoded.size() != kKeyBytes)
-            return makeError(QStringLiteral("A chave de segurança do arquivo Quelvo.ini é inválida."));
-        return decoded.decoded;
-    }
-    return QByteArray();
+    const Result<IniFile> ini = loadIni(iniPath);
+    if (!ini)
+        return ini.error();
+    const std::optional<QString> value = ini.value().find(kIniSection, kIniKey);
+    if (!value)
+        return QByteArray();
+    const QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(value->trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() != kKeyBytes)
+        return makeError(QStringLiteral("A chave de segurança do arquivo Quelvo.ini é inválida."));
+    return decoded.decoded;
 }
 
 Status SecretBox::writeKey(const QString& iniPath, const QByteArray& key)
 {
     if (key.size() != kKeyBytes)
         return makeError(QStringLiteral("Chave de segurança inválida."));
-    auto read = readLines(iniPath);
-    if (!read)
-        return read.error();
-    QStringList lines = read.value();
-    const QString entry = kIniKey + QLatin1Char('=') + QString::fromLatin1(key.toBase64());
-
-    // Replace the value in its section, or add it at the section's end, or add the section.
-    int sectionStart = -1;
-    int sectionEnd = static_cast<int>(lines.size());
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString line = lines[i].trimmed();
-        if (!isSectionLine(line))
-            continue;
-        if (sectionStart >= 0) {
-            sectionEnd = i;
-            break;
-        }
-        if (isSection(line, kIniSection))
-            sectionStart = i;
-    }
-    bool replaced = false;
-    if (sectionStart >= 0) {
-        for (int i = sectionStart + 1; i < sectionEnd; ++i)
-            if (keyOf(lines[i]) == kIniKey) {
-                lines[i] = entry;
-                replaced = true;
-                break;
-            }
-        if (!replaced) {
-            int at = sectionEnd;
-            while (at > sectionStart + 1 && lines[at - 1].trimmed().isEmpty())
-                --at;
-            lines.insert(at, entry);
-        }
-    } else {
-        lines << QLatin1Char('[') + kIniSection + QLatin1Char(']') << entry;
-    }
-
-    QSaveFile file(iniPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return makeError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(iniPath), file.errorString());
-    file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!file.commit())
-        return makeError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(iniPath), file.errorString());
-    return {};
+    Result<IniFile> ini = loadIni(iniPath);
+    if (!ini)
+        return ini.error();
+    if (const Status st = ini.value().setValue(kIniSection, kIniKey, QString::fromLatin1(key.toBase64())); !st)
+        return st;
+    return ini.value().save(iniPath);
 }
 
 Result<SecretBox> SecretBox::fromIni(const QString& iniPath, bool createWhenMissing)

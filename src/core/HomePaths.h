@@ -24,7 +24,8 @@ public:
     QString menuLayoutFile() const { return file(QStringLiteral("QMAXMenu")); }
     QString file(const QString& relative) const { return QDir(m_home).filePath(relative); }
 
-    // Creates the home folder and its standard sub-folders; false when one cannot be created.
+    // Creates the home folder (mode 0700, also set again on a folder of this user that has
+    // another) and its standard sub-folders; false when one cannot be created.
     bool ensureFolders() const;
 
 private:

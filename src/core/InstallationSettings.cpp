@@ -1,9 +1,21 @@
 #include "core/InstallationSettings.h"
 
-#include <QFile>
-#include <QSettings>
+#include "core/IniFile.h"
 
 namespace quelvo {
+
+namespace {
+
+// "SECTION/KEY" → section and key.
+std::pair<QString, QString> splitKey(const QString& key)
+{
+    const qsizetype slash = key.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return {QString(), key};
+    return {key.left(slash), key.mid(slash + 1)};
+}
+
+} // namespace
 
 InstallationSettings::InstallationSettings(const QString& iniPath) : m_path(iniPath) {}
 
@@ -11,20 +23,20 @@ QString InstallationSettings::value(const QString& key, const QString& envName, 
 {
     if (!envName.isEmpty() && qEnvironmentVariableIsSet(envName.toLatin1().constData()))
         return qEnvironmentVariable(envName.toLatin1().constData());
-    QSettings ini(m_path, QSettings::IniFormat);
-    return ini.value(key, fallback).toString();
+    const Result<IniFile> ini = IniFile::load(m_path);
+    if (!ini)
+        return fallback;
+    const auto [section, name] = splitKey(key);
+    return ini.value().value(section, name, fallback);
 }
 
 bool InstallationSettings::setValue(const QString& key, const QString& value)
 {
-    {
-        QSettings ini(m_path, QSettings::IniFormat);
-        ini.setValue(key, value);
-        ini.sync();
-        if (ini.status() != QSettings::NoError)
-            return false;
-    }
-    return QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Result<IniFile> ini = IniFile::loadOrEmpty(m_path);
+    if (!ini)
+        return false;
+    const auto [section, name] = splitKey(key);
+    return ini.value().setValue(section, name, value) && ini.value().save(m_path);
 }
 
 QString InstallationSettings::sysdbaPassword() const

@@ -7,8 +7,9 @@ namespace quelvo {
 // Settings of the installation that must never be literals in the code: the database
 // administrator password written into a recreated Quelvo.ini, the initial administrator of
 // the access control, the default delete password. Kept in Instalacao.ini in the home folder
-// (mode 0600); an environment variable of the same name in upper case overrides each key
-// (QUELVO_SYSDBA_PASSWORD, ...), which is how scripts and tests pass them.
+// (mode 0600), read literally (a pasted password hash comes back as written); an environment
+// variable overrides each key (QUELVO_SYSDBA_PASSWORD, ...), which is how scripts and tests
+// pass them. Keys are named "SECTION/KEY".
 class InstallationSettings
 {
 public:
@@ -20,6 +21,7 @@ public:
     QString logRetentionMonths() const;
 
     QString value(const QString& key, const QString& envName, const QString& fallback = {}) const;
+    // Writes one key, keeping every other line of the file; false when it cannot be written.
     bool setValue(const QString& key, const QString& value);
 
 private:

@@ -1,12 +1,12 @@
 #include "data/Database.h"
 
+#include "data/FirebirdClient.h"
+
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 
 #include <algorithm>
-
-#include <ibase.h>
 
 namespace quelvo {
 
@@ -29,7 +29,7 @@ Database::~Database()
 
 bool Database::clientAvailable()
 {
-    return QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE"));
+    return FirebirdClient::load() != nullptr && QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE"));
 }
 
 Status Database::open(const DatabaseSettings& settings)
@@ -59,6 +59,8 @@ void Database::close()
     if (!QSqlDatabase::contains(m_name))
         return;
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (m_inTransaction)
+        rollback();
     if (db.isOpen())
         db.close();
     m_inTransaction = false;
@@ -237,12 +239,12 @@ Result<TableInfo> Database::tableInfo(const QString& table) const
 }
 
 namespace {
-QString statusText(const ISC_STATUS* status)
+QString statusText(const FirebirdClient& fb, const ISC_STATUS* status)
 {
     QString message;
     const ISC_STATUS* vector = status;
     char buffer[1024];
-    while (fb_interpret(buffer, sizeof buffer, &vector) > 0) {
+    while (fb.interpret(buffer, sizeof buffer, &vector) > 0) {
         if (!message.isEmpty())
             message += QLatin1Char('\n');
         message += QString::fromLocal8Bit(buffer);
@@ -261,6 +263,9 @@ void appendDpbText(QByteArray& dpb, char tag, const QByteArray& value)
 Status Database::setForcedWrites(const DatabaseLocation& location, const QString& user, const QString& password,
                                  bool on)
 {
+    const FirebirdClient* fb = FirebirdClient::load();
+    if (!fb)
+        return makeError(QStringLiteral("Instale o Firebird antes."));
     QByteArray dpb;
     dpb.append(static_cast<char>(isc_dpb_version1));
     appendDpbText(dpb, isc_dpb_user_name, (user.isEmpty() ? QStringLiteral("SYSDBA") : user).toUtf8());
@@ -271,19 +276,22 @@ Status Database::setForcedWrites(const DatabaseLocation& location, const QString
     const QByteArray name = location.connectString().toUtf8();
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
-    isc_attach_database(status, static_cast<short>(name.size()), name.constData(), &db, static_cast<short>(dpb.size()),
-                        dpb.constData());
+    fb->attachDatabase(status, static_cast<short>(name.size()), name.constData(), &db, static_cast<short>(dpb.size()),
+                       dpb.constData());
     if (status[0] == 1 && status[1] != 0)
         return makeError(
             QStringLiteral("Não foi possível ajustar a gravação do banco de dados %1.").arg(location.connectString()),
-            statusText(status));
+            statusText(*fb, status));
     ISC_STATUS_ARRAY detachStatus{};
-    isc_detach_database(detachStatus, &db);
+    fb->detachDatabase(detachStatus, &db);
     return {};
 }
 
 Status Database::createDatabase(const DatabaseLocation& location, const QString& user, const QString& password)
 {
+    const FirebirdClient* fb = FirebirdClient::load();
+    if (!fb)
+        return makeError(QStringLiteral("Instale o Firebird antes."));
     auto quoted = [](QString s) {
         return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
     };
@@ -295,12 +303,12 @@ Status Database::createDatabase(const DatabaseLocation& location, const QString&
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
-    isc_dsql_execute_immediate(status, &db, &tr, 0, stmt.constData(), 3, nullptr);
+    fb->executeImmediate(status, &db, &tr, 0, stmt.constData(), 3, nullptr);
     if (status[0] == 1 && status[1] != 0)
         return makeError(QStringLiteral("Não foi possível criar o banco de dados %1.").arg(location.connectString()),
-                         statusText(status));
+                         statusText(*fb, status));
     ISC_STATUS_ARRAY detachStatus{};
-    isc_detach_database(detachStatus, &db);
+    fb->detachDatabase(detachStatus, &db);
     return {};
 }
 

@@ -1,11 +1,37 @@
 #include "data/DatabaseSettings.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QSaveFile>
+#include "core/IniFile.h"
+
+#include <QDir>
 
 namespace quelvo {
+
+namespace {
+
+const QString kCaminho = QStringLiteral("CAMINHO");
+const QString kUsuario = QStringLiteral("USUARIO");
+const QString kPassword = QStringLiteral("PASSWORD");
+
+bool isNotText(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xFFFD || QChar::isNonCharacter(c);
+}
+
+// The path with every character that is not text shown as its code ("<U+0001>").
+QString visible(const QString& text)
+{
+    QString out;
+    const QList<uint> characters = text.toUcs4();
+    for (const char32_t c : characters) {
+        if (isNotText(c))
+            out += QStringLiteral("<U+%1>").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            out += QString::fromUcs4(&c, 1);
+    }
+    return out;
+}
+
+} // namespace
 
 DatabaseLocation DatabaseLocation::parse(const QString& caminho)
 {
@@ -39,49 +65,76 @@ QString DatabaseLocation::connectString() const
     return s + QLatin1Char(':') + path;
 }
 
-// Quelvo.ini is a plain Windows-style INI file whose values hold raw backslashes
-// ("C:\QUELVOMAX\..."), so it is read and written literally, without escape rules.
+Status DatabaseLocation::check() const
+{
+    const QString shown = connectString();
+    if (shown.isEmpty())
+        return makeError(QStringLiteral("O arquivo Quelvo.ini não indica o banco de dados (CAMINHO está vazio)."));
+    const QList<uint> characters = shown.toUcs4();
+    for (const uint c : characters)
+        if (isNotText(c))
+            return makeError(QStringLiteral("O caminho do banco de dados no arquivo Quelvo.ini está danificado: "
+                                            "tem caracteres que não são texto.\n\n%1")
+                                 .arg(visible(shown)));
+    if (server && (host.trimmed().isEmpty() || path.trimmed().isEmpty()))
+        return makeError(
+            QStringLiteral("O caminho do banco de dados no arquivo Quelvo.ini não está completo:\n%1").arg(shown));
+    if (!server && !QDir::isAbsolutePath(path))
+        return makeError(QStringLiteral("O caminho do banco de dados no arquivo Quelvo.ini não é um caminho "
+                                        "completo (deve começar na raiz, \"/\"):\n%1")
+                             .arg(shown));
+    return {};
+}
+
+Result<DatabaseSettings> DatabaseSettings::load(const QString& iniPath)
+{
+    const Result<IniFile> ini = IniFile::load(iniPath);
+    if (!ini)
+        return ini.error();
+    const IniFile& file = ini.value();
+    DatabaseSettings s;
+    s.caminho = file.value(kSection, kCaminho);
+    s.usuario = file.value(kSection, kUsuario);
+    s.password = file.value(kSection, kPassword);
+    const QString mark = file.value(kSection, kNewDatabaseKey).trimmed().toUpper();
+    s.newDatabase = mark == QLatin1String("S") || mark == QLatin1String("SIM") || mark == QLatin1String("1");
+    return s;
+}
+
 std::optional<DatabaseSettings> DatabaseSettings::read(const QString& iniPath)
 {
-    QFile file(iniPath);
-    if (!file.open(QIODevice::ReadOnly))
+    Result<DatabaseSettings> loaded = load(iniPath);
+    if (!loaded)
         return std::nullopt;
-    DatabaseSettings s;
-    bool inDatabase = false;
-    const QStringList lines = QString::fromLatin1(file.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
-    for (const QString& raw : lines) {
-        const QString line = raw.trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inDatabase = line.compare(QStringLiteral("[DATABASE]"), Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (!inDatabase || eq <= 0)
-            continue;
-        const QString key = line.left(eq).trimmed().toUpper();
-        const QString value = line.mid(eq + 1);
-        if (key == QLatin1String("CAMINHO"))
-            s.caminho = value;
-        else if (key == QLatin1String("USUARIO"))
-            s.usuario = value;
-        else if (key == QLatin1String("PASSWORD"))
-            s.password = value;
-    }
-    return s;
+    return std::move(loaded).value();
 }
 
 Status DatabaseSettings::write(const QString& iniPath) const
 {
-    QSaveFile file(iniPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return makeError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(iniPath), file.errorString());
-    const QString text =
-        QStringLiteral("[DATABASE]\r\nCAMINHO=%1\r\nUSUARIO=%2\r\nPASSWORD=%3\r\n").arg(caminho, usuario, password);
-    file.write(text.toLatin1());
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!file.commit())
-        return makeError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(iniPath), file.errorString());
-    return {};
+    Result<IniFile> ini = IniFile::loadOrEmpty(iniPath);
+    if (!ini)
+        return ini.error();
+    IniFile& file = ini.value();
+    for (const auto& [key, value] : {std::pair{kCaminho, caminho}, {kUsuario, usuario}, {kPassword, password}})
+        if (const Status st = file.setValue(kSection, key, value); !st)
+            return st;
+    if (newDatabase) {
+        if (const Status st = file.setValue(kSection, kNewDatabaseKey, QStringLiteral("S")); !st)
+            return st;
+    } else {
+        file.remove(kSection, kNewDatabaseKey);
+    }
+    return file.save(iniPath);
+}
+
+Status DatabaseSettings::clearNewDatabaseMark(const QString& iniPath)
+{
+    Result<IniFile> ini = IniFile::load(iniPath);
+    if (!ini)
+        return ini.error();
+    if (!ini.value().remove(kSection, kNewDatabaseKey))
+        return {};
+    return ini.value().save(iniPath);
 }
 
 } // namespace quelvo

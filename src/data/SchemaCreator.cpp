@@ -45,6 +45,9 @@ Status SchemaCreator::createDatabase(const DatabaseSettings& settings, const Fil
     Status st = Database::createDatabase(loc, settings.usuario, settings.password);
     if (!st)
         return st;
+    // An embedded database is read by its owner only.
+    if (!loc.server)
+        QFile::setPermissions(loc.path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // Thousands of pages are written while the objects and the reference rows are created;
     // synchronous writes are switched on again once the database is complete.
     st = Database::setForcedWrites(loc, settings.usuario, settings.password, false);

@@ -845,7 +845,8 @@ void PatientWindow::savePhotoToDisk()
     if (QFileInfo::exists(file) && !prompts->confirmCustom(kReplaceFile, Prompts::kConfirmTitle, kSim, kNao))
         return;
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || !m_photo.save(&out, "JPG", 100) || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        !m_photo.save(&out, "JPG", 100) || !out.commit())
         showError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(file));
 }
 

@@ -113,6 +113,29 @@ private Q_SLOTS:
         QCOMPARE(after, before);
         QCOMPARE(after.at(2), 0);
     }
+
+    // Without the Firebird client library the program says what to do, not what the driver says.
+    void missingClientLibraryIsNamed()
+    {
+        QTemporaryDir home;
+        DatabaseSettings settings;
+        settings.caminho = HomePaths(home.path()).defaultDatabase();
+        QVERIFY(settings.write(HomePaths(home.path()).iniFile()));
+        QProcess quelvo;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QUELVO_FBCLIENT"), home.filePath(QStringLiteral("libfbclient.so.2")));
+        quelvo.setProcessEnvironment(environment);
+        quelvo.start(programPath(), {QStringLiteral("--startup-probe"), QStringLiteral("--home"), home.path()});
+        QVERIFY(quelvo.waitForStarted());
+        QVERIFY2(quelvo.waitForFinished(180000), "the probe did not end");
+        const QString errors = QString::fromLocal8Bit(quelvo.readAllStandardError());
+        QCOMPARE(quelvo.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(quelvo.exitCode(), 1);
+        QVERIFY2(errors.contains(QStringLiteral("Instale o Firebird antes.")), qPrintable(errors));
+        QVERIFY2(!errors.contains(QStringLiteral("Driver not loaded")), qPrintable(errors));
+        QVERIFY(!QFileInfo::exists(HomePaths(home.path()).defaultDatabase()));
+    }
 };
 
 QUELVO_APP_TEST_MAIN(StartupProbeTest)

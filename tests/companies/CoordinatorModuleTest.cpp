@@ -137,6 +137,46 @@ private Q_SLOTS:
         QCOMPARE(box.open(box.seal(QString())).value_or(QStringLiteral("x")), QString());
     }
 
+    // A second workstation without the key, while a coordinator already holds a password
+    // sealed with the first one's key: no new key is made (the first workstation would lose
+    // the password) and the user is told to copy the key. With the key copied, both read it.
+    void smtpKeyNotReplacedOnAnotherWorkstation()
+    {
+        const QString iniA = m_context->paths.iniFile();
+        auto stored = [this] { return m_db->scalar(QStringLiteral("SELECT SENHASMTP FROM COORDENADOR")); };
+        {
+            CoordinatorModule moduleA(*m_context);
+            QVERIFY(moduleA.open());
+            QVERIFY(moduleA.appendCoordinator());
+            QVERIFY(moduleA.coordinators()->setValue(QStringLiteral("NOME"), QStringLiteral("DR. MAIL")));
+            QVERIFY(moduleA.setSmtpPassword(QStringLiteral("primeira")));
+            QVERIFY(moduleA.save());
+        }
+        const QString sealedByA = stored().value().toString();
+        const QByteArray keyA = SecretBox::readKey(iniA).value();
+
+        QTemporaryDir homeB;
+        AppContext b(HomePaths(homeB.path()), &m_prompts);
+        b.database = m_db.get();
+        writeIni(b.paths.iniFile());
+        CoordinatorModule moduleB(b);
+        QVERIFY(moduleB.open());
+        const Status refused = moduleB.setSmtpPassword(QStringLiteral("segunda"));
+        QVERIFY(!refused);
+        QVERIFY2(refused.error().message.contains(QStringLiteral("Copie-a da estação")),
+                 qPrintable(refused.error().text()));
+        QCOMPARE(SecretBox::readKey(b.paths.iniFile()).value(), QByteArray());
+        moduleB.cancel();
+        QCOMPARE(stored().value().toString(), sealedByA);
+        QCOMPARE(CoordinatorModule::openSmtpPassword(iniA, sealedByA).value(), QStringLiteral("primeira"));
+
+        QVERIFY(SecretBox::writeKey(b.paths.iniFile(), keyA));
+        QVERIFY(moduleB.setSmtpPassword(QStringLiteral("segunda")));
+        QVERIFY(moduleB.save());
+        QCOMPARE(CoordinatorModule::openSmtpPassword(iniA, stored().value().toString()).value(),
+                 QStringLiteral("segunda"));
+    }
+
     // Emptying the field clears the stored password; a password too long for the column is refused.
     void smtpPasswordClearedOrRefused()
     {

@@ -2,6 +2,9 @@
 #include "core/TextCheck.h"
 #include "data/DatabaseSettings.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quelvo;
@@ -72,6 +75,23 @@ private Q_SLOTS:
         qunsetenv("QUELVO_HOME");
         QVERIFY(HomePaths().home().endsWith(QStringLiteral("/QuelvoMax")));
         QCOMPARE(HomePaths(QStringLiteral("/x")).defaultDatabase(), QStringLiteral("/x/Arquivo/QUELVOMAX.FDB"));
+    }
+
+    // The home folder is its owner's only: created so, and set so again when it was opened up.
+    void homeFolderForItsOwnerOnly()
+    {
+        const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                                                   QFileDevice::WriteUser | QFileDevice::ExeUser;
+        QTemporaryDir parent;
+        const HomePaths paths(parent.filePath(QStringLiteral("novo/QuelvoMax")));
+        QVERIFY(paths.ensureFolders());
+        QCOMPARE(QFile::permissions(paths.home()), ownerOnly);
+        QVERIFY(QFileInfo(paths.archiveDir()).isDir());
+        QVERIFY(QFile::setPermissions(paths.home(), ownerOnly | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                        QFileDevice::ReadOther | QFileDevice::ExeOther));
+        QVERIFY(paths.ensureFolders());
+        QCOMPARE(QFile::permissions(paths.home()), ownerOnly);
     }
 };
 

@@ -41,7 +41,7 @@ private Q_SLOTS:
         ScriptedPrompts prompts;
         AppContext context(HomePaths(home.path()), &prompts);
         prompts.answerButton(0);                         // "OK PARA RECRIAR."
-        prompts.answerNext(QStringLiteral("127.0.0.1")); // server address (nothing listens on 3050 here)
+        prompts.answerNext(QStringLiteral("127.0.0.1")); // this workstation: the home folder's embedded database
         Database db(QStringLiteral("QVX_INI"));
         auto outcome = DatabaseStartup::open(context, db);
         qunsetenv("QUELVO_SYSDBA_PASSWORD");
@@ -54,14 +54,16 @@ private Q_SLOTS:
 
         auto settings = DatabaseSettings::read(context.paths.iniFile());
         QVERIFY(settings);
-        QCOMPARE(settings->caminho, QStringLiteral("127.0.0.1:C:\\QUELVOMAX\\ARQUIVO\\QUELVOMAX.FDB"));
+        QCOMPARE(settings->caminho, context.paths.defaultDatabase());
         QCOMPARE(settings->usuario, QStringLiteral("SYSDBA"));
         QCOMPARE(settings->password, QStringLiteral("segredo-da-instalacao"));
         QCOMPARE(QFile::permissions(context.paths.iniFile()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
                  QFileDevice::Permissions());
-        // The connection to the named server was attempted and its failure reported clearly.
-        QVERIFY(!outcome.ok());
-        QVERIFY2(outcome.error().message.contains(QStringLiteral("servidor")), qPrintable(outcome.error().text()));
+        // A new installation: the database was created there, without another question, and opened.
+        QVERIFY2(outcome.ok(), qPrintable(outcome.ok() ? QString() : outcome.error().text()));
+        QCOMPARE(outcome.value(), DatabaseStartup::Outcome::Connected);
+        QVERIFY(db.hasRelation(QStringLiteral("CADASTRO")));
+        QVERIFY(!settings->newDatabase);
     }
 
     void refusingTheRecreationEndsTheProgram_data()
@@ -94,6 +96,7 @@ private Q_SLOTS:
         DatabaseSettings s;
         s.caminho = context.paths.defaultDatabase();
         s.usuario = QStringLiteral("SYSDBA");
+        s.newDatabase = true; // written for a new installation, as `make run` does
         QVERIFY(s.write(context.paths.iniFile()));
         Database db(QStringLiteral("QVX_NEW"));
         auto outcome = DatabaseStartup::open(context, db);

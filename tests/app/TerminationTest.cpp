@@ -1,5 +1,7 @@
 #include "AppTestSupport.h"
 
+#include "app/AppShell.h"
+
 #include "app/ChildWindows.h"
 #include "app/MainWindow.h"
 #include "app/TerminationSignals.h"
@@ -43,9 +45,9 @@ bool hasFileOpen(qint64 pid, const QString& path)
 }
 
 // Opens Setup on the coordinator page and types a name without saving it.
-bool typeUnsavedCoordinator(MainWindow& window, ChildWindows& children)
+bool typeUnsavedCoordinator(AppShell& shell, ChildWindows& children)
 {
-    if (window.runAction(QStringLiteral("ActCoordenador")) != MainWindow::ActionResult::Ran || !children.setup())
+    if (shell.commands().run(QStringLiteral("ActCoordenador")) != CommandRegistry::Outcome::Ran || !children.setup())
         return false;
     auto* name = children.setup()->findChild<QLineEdit*>(QStringLiteral("nameLineEdit"));
     if (!name)
@@ -71,11 +73,11 @@ private Q_SLOTS:
         AccessControl access(f.context, f.dialogs);
         QVERIFY(f.logInAsAdmin(access));
         LocalTables tables(f.context);
-        MainWindow window(f.context, access, f.dialogs, &tables);
-        ChildWindows children(f.context, window, f.dialogs, &tables);
-        children.install();
+        AppShell shell(f.context, access, f.dialogs, &tables);
+        MainWindow& window = shell.window();
+        ChildWindows& children = shell.windows();
         window.show();
-        QVERIFY(typeUnsavedCoordinator(window, children));
+        QVERIFY(typeUnsavedCoordinator(shell, children));
         QPointer<SetupWindow> setup = children.setup();
         f.prompts.clear();
         QCOMPARE(count(*f.db, QStringLiteral("SELECT COUNT(*) FROM UCTABUSERSLOGGED")), 1);
@@ -97,11 +99,11 @@ private Q_SLOTS:
         AccessControl access(f.context, f.dialogs);
         QVERIFY(f.logInAsAdmin(access));
         LocalTables tables(f.context);
-        MainWindow window(f.context, access, f.dialogs, &tables);
-        ChildWindows children(f.context, window, f.dialogs, &tables);
-        children.install();
+        AppShell shell(f.context, access, f.dialogs, &tables);
+        MainWindow& window = shell.window();
+        ChildWindows& children = shell.windows();
         window.show();
-        QVERIFY(typeUnsavedCoordinator(window, children));
+        QVERIFY(typeUnsavedCoordinator(shell, children));
         f.prompts.clear();
         TerminationSignals termination;
         termination.setMainWindow(&window);

@@ -59,16 +59,10 @@ void PasswordCommands::changeCoordinatorPassword()
         prompts.error(QStringLiteral("Nenhum médico coordenador selecionado."));
         return;
     }
-    const std::optional<QString> typed = m_dialogs.newPassword(NewPasswordDialog::kCoordinator, s.L_Coordenador);
-    if (!typed) {
-        prompts.error(kPasswordMismatch);
+    const std::optional<QString> newHash = askNewPasswordHash(NewPasswordDialog::kCoordinator, s.L_Coordenador);
+    if (!newHash)
         return;
-    }
-    const QString hash = PasswordHash::hash(typed->trimmed());
-    if (hash.isEmpty()) {
-        prompts.error(QStringLiteral("Não foi possível proteger a senha."));
-        return;
-    }
+    const QString& hash = *newHash;
     auto q = m_context.database->exec(QStringLiteral("UPDATE COORDENADOR SET SENHA = ? WHERE COORDENADORID = ?"),
                                       {hash, id});
     if (!q) {
@@ -107,16 +101,10 @@ void PasswordCommands::changeDeletePassword()
         if (PasswordGate::ask(prompts, s, PasswordGate::Coordinator) != PasswordGate::Accepted)
             return;
     }
-    const std::optional<QString> typed = m_dialogs.newPassword(NewPasswordDialog::kDeletePassword, QString());
-    if (!typed) {
-        prompts.error(kPasswordMismatch);
+    const std::optional<QString> newHash = askNewPasswordHash(NewPasswordDialog::kDeletePassword, QString());
+    if (!newHash)
         return;
-    }
-    const QString hash = PasswordHash::hash(typed->trimmed());
-    if (hash.isEmpty()) {
-        prompts.error(QStringLiteral("Não foi possível proteger a senha."));
-        return;
-    }
+    const QString& hash = *newHash;
     ScreenTable& screens = m_tables->screenTable();
     if (const Status st = screens.setDeletePasswordHash(hash); !st) {
         prompts.ask(LocalTables::errorBox(st.error()));
@@ -129,6 +117,22 @@ void PasswordCommands::changeDeletePassword()
         return;
     }
     prompts.information(QStringLiteral("Senha de exclusão definida."));
+}
+
+std::optional<QString> PasswordCommands::askNewPasswordHash(const QString& owner, const QString& name)
+{
+    Prompts& prompts = *m_context.prompts;
+    const std::optional<QString> typed = m_dialogs.newPassword(owner, name);
+    if (!typed) {
+        prompts.error(kPasswordMismatch);
+        return std::nullopt;
+    }
+    const QString hash = PasswordHash::hash(typed->trimmed());
+    if (hash.isEmpty()) {
+        prompts.error(QStringLiteral("Não foi possível proteger a senha."));
+        return std::nullopt;
+    }
+    return hash;
 }
 
 } // namespace quelvo

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <optional>
+
 namespace quelvo {
 
 class AccessControl;
@@ -44,6 +46,9 @@ Q_SIGNALS:
 
 private:
     void reloadCoordinatorPassword();
+    // The new-password dialog for `owner`/`name`, then the hash of what was typed; nothing (the
+    // error already shown) when the dialog was cancelled or the hash could not be made.
+    std::optional<QString> askNewPasswordHash(const QString& owner, const QString& name);
 
     AppContext& m_context;
     AccessControl& m_access;

@@ -56,6 +56,36 @@ bool typeUnsavedCoordinator(AppShell& shell, ChildWindows& children)
     return children.setup()->coordinatorPage()->isEditing();
 }
 
+// The program as the user leaves it: logged in, the frame shown, Setup with a coordinator
+// typed and not saved.
+struct OpenProgram
+{
+    AppFixture f;
+    std::unique_ptr<AccessControl> access;
+    std::unique_ptr<LocalTables> tables;
+    std::unique_ptr<AppShell> shell;
+
+    bool start()
+    {
+        if (!f.isValid())
+            return false;
+        access = std::make_unique<AccessControl>(f.context, f.dialogs);
+        if (!f.logInAsAdmin(*access))
+            return false;
+        tables = std::make_unique<LocalTables>(f.context);
+        shell = std::make_unique<AppShell>(f.context, *access, f.dialogs, tables.get());
+        shell->window().show();
+        return typeUnsavedCoordinator(*shell, shell->windows());
+    }
+
+    ~OpenProgram()
+    {
+        shell.reset();
+        tables.reset();
+        access.reset();
+    }
+};
+
 } // namespace
 
 // The program ends as "Sair" does when the system asks it to (SIGTERM, SIGINT): no question,
@@ -68,16 +98,11 @@ private Q_SLOTS:
 
     void closingWithoutQuestions()
     {
-        AppFixture f;
-        QVERIFY(f.isValid());
-        AccessControl access(f.context, f.dialogs);
-        QVERIFY(f.logInAsAdmin(access));
-        LocalTables tables(f.context);
-        AppShell shell(f.context, access, f.dialogs, &tables);
-        MainWindow& window = shell.window();
-        ChildWindows& children = shell.windows();
-        window.show();
-        QVERIFY(typeUnsavedCoordinator(shell, children));
+        OpenProgram program;
+        QVERIFY(program.start());
+        AppFixture& f = program.f;
+        MainWindow& window = program.shell->window();
+        ChildWindows& children = program.shell->windows();
         QPointer<SetupWindow> setup = children.setup();
         f.prompts.clear();
         QCOMPARE(count(*f.db, QStringLiteral("SELECT COUNT(*) FROM UCTABUSERSLOGGED")), 1);
@@ -94,16 +119,10 @@ private Q_SLOTS:
     // the main window without its questions, and the event loop ends.
     void signalClosesTheOpenBoxThenTheProgram()
     {
-        AppFixture f;
-        QVERIFY(f.isValid());
-        AccessControl access(f.context, f.dialogs);
-        QVERIFY(f.logInAsAdmin(access));
-        LocalTables tables(f.context);
-        AppShell shell(f.context, access, f.dialogs, &tables);
-        MainWindow& window = shell.window();
-        ChildWindows& children = shell.windows();
-        window.show();
-        QVERIFY(typeUnsavedCoordinator(shell, children));
+        OpenProgram program;
+        QVERIFY(program.start());
+        AppFixture& f = program.f;
+        MainWindow& window = program.shell->window();
         f.prompts.clear();
         TerminationSignals termination;
         termination.setMainWindow(&window);

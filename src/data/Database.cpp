@@ -108,16 +108,21 @@ void Database::invalidateCatalogue()
     dropStatements();
 }
 
-Result<FirebirdStatement*> Database::prepared(const QString& sql, FirebirdTransaction& transaction)
+Result<std::shared_ptr<FirebirdStatement>> Database::prepared(const QString& sql, FirebirdTransaction& transaction)
 {
     auto it = m_statements.constFind(sql);
     if (it != m_statements.constEnd())
-        return it.value().get();
+        return it.value();
+    if (m_statements.size() >= kPreparedLimit) {
+        // Updates write only the columns that changed, so their texts vary: the cache is kept small.
+        for (auto i = m_statements.begin(); i != m_statements.end();)
+            i = i.value().use_count() == 1 ? m_statements.erase(i) : std::next(i);
+    }
     auto statement = std::make_shared<FirebirdStatement>();
     if (Status st = statement->prepare(transaction, sql); !st)
         return noteError(st.error());
     m_statements.insert(sql, statement);
-    return statement.get();
+    return statement;
 }
 
 Result<FirebirdTransaction*> Database::beginRead()

@@ -88,9 +88,12 @@ public:
     // --- record sets: the client library on the same attachment --------------------------
     // The attachment (isc_db_handle) of the open connection; 0 when closed.
     quint32 attachmentHandle() const { return m_attachment; }
-    // `sql` prepared once on this connection (in `transaction` when first asked for). The
-    // statement stays valid until the connection closes or the catalogue is invalidated.
-    Result<FirebirdStatement*> prepared(const QString& sql, FirebirdTransaction& transaction);
+    // `sql` prepared once on this connection (in `transaction` when first asked for) and kept
+    // for the next use, until the connection closes or the catalogue is invalidated. The
+    // statement is valid while the caller holds it.
+    Result<std::shared_ptr<FirebirdStatement>> prepared(const QString& sql, FirebirdTransaction& transaction);
+    // Statements kept at most; beyond it those no caller holds are let go.
+    static constexpr int kPreparedLimit = 200;
     // A read-only, read-committed transaction shared by the reads made until the matching
     // endRead() (an opening set and its detail sets read in one transaction).
     Result<FirebirdTransaction*> beginRead();

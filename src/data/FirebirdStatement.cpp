@@ -135,8 +135,8 @@ QString positional(const QString& sql, QStringList& names)
         } else if (c == QLatin1Char(':') && i + 1 < n &&
                    (sql.at(i + 1).isLetter() || sql.at(i + 1) == QLatin1Char('_'))) {
             qsizetype j = i + 1;
-            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_') ||
-                             sql.at(j) == QLatin1Char('$')))
+            while (j < n &&
+                   (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_') || sql.at(j) == QLatin1Char('$')))
                 ++j;
             names << sql.mid(i + 1, j - i - 1).toUpper();
             out += QLatin1Char('?');
@@ -438,8 +438,8 @@ Status FirebirdStatement::Private::bind(int i, const QVariant& v, FirebirdTransa
         break;
     }
     default:
-        return makeError(QStringLiteral("Tipo de parâmetro que o programa não sabe enviar ao banco de dados (%1).")
-                             .arg(p.sqlType));
+        return makeError(
+            QStringLiteral("Tipo de parâmetro que o programa não sabe enviar ao banco de dados (%1).").arg(p.sqlType));
     }
     return {};
 }

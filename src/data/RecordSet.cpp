@@ -364,7 +364,8 @@ Status RecordSet::open()
     auto prepared = m_db->prepared(m_provider.selectSql, read.transaction());
     if (!prepared)
         return prepared.error();
-    FirebirdStatement& statement = *prepared.value();
+    const std::shared_ptr<FirebirdStatement> held = prepared.value();
+    FirebirdStatement& statement = *held;
     if (m_describedSql != m_provider.selectSql || m_forms.size() != statement.columnCount())
         describeFields(statement);
     auto store = std::make_shared<RowStore>();
@@ -467,7 +468,8 @@ Status RecordSet::loadDetails(RowStore& store)
     auto prepared = m_db->prepared(m_provider.selectSql, read.transaction());
     if (!prepared)
         return prepared.error();
-    FirebirdStatement& statement = *prepared.value();
+    const std::shared_ptr<FirebirdStatement> held = prepared.value();
+    FirebirdStatement& statement = *held;
     if (m_describedSql != m_provider.selectSql || m_forms.size() != statement.columnCount())
         describeFields(statement);
     store.rows.clear();

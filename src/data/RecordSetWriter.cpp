@@ -57,7 +57,7 @@ Status RecordSetWriter::apply()
     return {};
 }
 
-Result<FirebirdStatement*> RecordSetWriter::run(const QString& sql, const QVariantList& values)
+Result<std::shared_ptr<FirebirdStatement>> RecordSetWriter::run(const QString& sql, const QVariantList& values)
 {
     auto statement = m_db.prepared(sql, m_transaction);
     if (!statement)
@@ -177,10 +177,10 @@ Status RecordSetWriter::writeRow(RecordSet& level, Row& row, bool& wrote)
             if (c && !c->isBlob())
                 returning << f;
         }
-        QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(p.table)
-                                     : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                           .arg(p.table, cols.join(QStringLiteral(", ")),
-                                                marks.join(QStringLiteral(", ")));
+        QString sql = cols.isEmpty()
+                          ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(p.table)
+                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(p.table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         if (!returning.isEmpty())
             sql += QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
         auto statement = run(sql, values);

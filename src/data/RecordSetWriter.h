@@ -11,6 +11,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
 namespace quelvo {
 
 class Database;
@@ -52,7 +54,7 @@ private:
     Status writeRow(RecordSet& level, Row& row, bool& wrote);
     Status deleteRow(RecordSet& level, const Row& row);
     Status assignKey(RecordSet& level, Row& row);
-    Result<FirebirdStatement*> run(const QString& sql, const QVariantList& values);
+    Result<std::shared_ptr<FirebirdStatement>> run(const QString& sql, const QVariantList& values);
     QStringList writableFields(const RecordSet& level) const;
     // " de CADASTRO com NOMEID = 12": the record an error names.
     static QString recordName(const RecordSet& level, const QVector<QVariant>& values);

@@ -23,11 +23,8 @@ void DatabaseErrorPrompt::show(AppContext& context, const QString& text)
     }
     QString shown = text;
     for (;;) {
-        const int answer = prompts->ask({MessageRequest::Kind::Error,
-                                         QStringLiteral("Erro"),
-                                         shown,
-                                         {kReconnect, QStringLiteral("Cancelar")},
-                                         0});
+        const int answer = prompts->ask(
+            {MessageRequest::Kind::Error, QStringLiteral("Erro"), shown, {kReconnect, QStringLiteral("Cancelar")}, 0});
         if (answer != 0)
             return;
         const Status st = context.database->reconnect();

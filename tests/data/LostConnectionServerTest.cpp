@@ -104,9 +104,9 @@ private Q_SLOTS:
         bool killed = false;
         set.beforeUpdateRecord = [&](RecordSet& level, ApplyRow&) -> Status {
             if (&level == vacinas && ++rowsSeen == 2 && !killed) {
-                killed = killer.exec(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"),
-                                     {attachment})
-                             .ok();
+                killed =
+                    killer.exec(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"), {attachment})
+                        .ok();
             }
             return {};
         };

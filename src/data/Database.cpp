@@ -125,6 +125,27 @@ Result<std::shared_ptr<FirebirdStatement>> Database::prepared(const QString& sql
     return statement;
 }
 
+Status Database::executeWrite(const QString& sql, const QVariantList& values)
+{
+    if (m_attachment == 0)
+        return makeError(QStringLiteral("Sem conexão com o banco de dados."));
+    FirebirdTransaction transaction;
+    Status st = transaction.start(m_attachment, FirebirdTransaction::Mode::Write, m_lockTimeout);
+    if (st) {
+        auto statement = prepared(sql, transaction);
+        st = statement ? statement.value()->execute(transaction, values) : Status(statement.error());
+        if (st && statement.value()->hasCursor())
+            statement.value()->closeCursor();
+    }
+    if (st)
+        st = transaction.commit();
+    else
+        transaction.rollback();
+    if (!st)
+        return noteError(st.error());
+    return {};
+}
+
 Result<FirebirdTransaction*> Database::beginRead()
 {
     if (m_attachment == 0)

@@ -98,6 +98,10 @@ public:
     // endRead() (an opening set and its detail sets read in one transaction).
     Result<FirebirdTransaction*> beginRead();
     void endRead();
+    // Runs one writing statement (an update, a procedure) in a transaction of its own, as a
+    // save runs: read committed, waiting for a row another workstation holds at most
+    // lockTimeout(); a refused commit is rolled back.
+    Status executeWrite(const QString& sql, const QVariantList& values = {});
     // Seconds a save waits for a row another workstation holds before it gives up.
     static constexpr int kDefaultLockTimeout = 5;
     int lockTimeout() const { return m_lockTimeout; }

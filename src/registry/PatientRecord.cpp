@@ -187,6 +187,7 @@ void PatientRecord::setDefaults()
         return;
     auto number =
         Keys::provisionalRecordNumber(*m_context.database, QStringLiteral("CADASTRO"), kNomeId, std::abs(pending));
+    // Only a preview: without it the record number is still set at the save, from the key drawn.
     if (number)
         m_cliente->setValue(kProntuario, number.value());
 }
@@ -406,10 +407,10 @@ Status PatientRecord::deleteWorker()
     const QVariant id = currentId();
     if (id.isNull() || id.toLongLong() < 0)
         return makeError(QStringLiteral("Selecione um funcionário antes."));
-    auto done = m_context.database->exec(QStringLiteral("EXECUTE PROCEDURE PROC_DEL_CADASTRO(?, ?)"),
-                                         QVariantList{id.toInt(), QStringLiteral("N")});
+    const Status done = m_context.database->executeWrite(QStringLiteral("EXECUTE PROCEDURE PROC_DEL_CADASTRO(?, ?)"),
+                                                         {id.toInt(), QStringLiteral("N")});
     if (!done)
-        return done.error();
+        return done;
     return openNone();
 }
 

@@ -319,7 +319,7 @@ private Q_SLOTS:
         run(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (9, 'BRUNO')"));
         PatientRecord record(m_t->context);
         QVERIFY(record.openWorker(9));
-        const QByteArray jpeg("\xFF\xD8\xFF\xE0 not really a picture", 28);
+        const QByteArray jpeg = QByteArrayLiteral("\xFF\xD8\xFF\xE0 not really a picture");
         QVERIFY(record.setPhoto(jpeg));
         QVERIFY(record.openNone());
         QVERIFY(record.openWorker(9));

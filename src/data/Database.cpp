@@ -128,7 +128,7 @@ Result<std::shared_ptr<FirebirdStatement>> Database::prepared(const QString& sql
 Status Database::executeWrite(const QString& sql, const QVariantList& values)
 {
     if (m_attachment == 0)
-        return makeError(QStringLiteral("Sem conexão com o banco de dados."));
+        return noteError(DatabaseError::notConnected());
     FirebirdTransaction transaction;
     Status st = transaction.start(m_attachment, FirebirdTransaction::Mode::Write, m_lockTimeout);
     if (st) {
@@ -149,7 +149,7 @@ Status Database::executeWrite(const QString& sql, const QVariantList& values)
 Result<FirebirdTransaction*> Database::beginRead()
 {
     if (m_attachment == 0)
-        return makeError(QStringLiteral("Sem conexão com o banco de dados."));
+        return noteError(DatabaseError::notConnected());
     if (!m_read)
         m_read = std::make_unique<FirebirdTransaction>();
     if (!m_read->isActive()) {
@@ -218,7 +218,7 @@ Result<QSqlQuery> Database::exec(const QString& sql, const QVariantList& values)
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        return noteError(describeError(q.lastError()));
+        return noteError(isOpen() ? describeError(q.lastError()) : DatabaseError::notConnected());
     bindAll(q, values);
     if (!q.exec())
         return noteError(describeError(q.lastError()));
@@ -230,7 +230,7 @@ Result<QSqlQuery> Database::exec(const QString& sql, const QVariantMap& namedVal
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        return noteError(describeError(q.lastError()));
+        return noteError(isOpen() ? describeError(q.lastError()) : DatabaseError::notConnected());
     for (auto it = namedValues.cbegin(); it != namedValues.cend(); ++it)
         q.bindValue(QLatin1Char(':') + it.key(), it.value());
     if (!q.exec())
@@ -243,7 +243,7 @@ Status Database::execDirect(const QString& sql) const
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!q.exec(sql))
-        return noteError(describeError(q.lastError()));
+        return noteError(isOpen() ? describeError(q.lastError()) : DatabaseError::notConnected());
     return {};
 }
 
@@ -260,7 +260,7 @@ Result<QVariant> Database::scalar(const QString& sql, const QVariantList& values
 Status Database::beginTransaction()
 {
     if (!connection().transaction())
-        return noteError(describeError(connection().lastError()));
+        return noteError(isOpen() ? describeError(connection().lastError()) : DatabaseError::notConnected());
     m_inTransaction = true;
     return {};
 }

@@ -18,6 +18,7 @@ DatabaseError::Kind DatabaseError::kindOfCode(long code)
     case isc_att_shutdown:
     case isc_shutdown:
     case isc_net_server_shutdown:
+    case isc_bad_db_handle:
         return Kind::ConnectionLost;
     case isc_lock_conflict:
     case isc_deadlock:
@@ -148,6 +149,12 @@ Error DatabaseError::make(const QString& databaseText, long code, const QString&
     if (code == 0)
         code = representativeCode(kind);
     return makeError(messageFor(kind, record), databaseText, static_cast<int>(code));
+}
+
+Error DatabaseError::notConnected()
+{
+    return makeError(kConnectionLost, QStringLiteral("O programa não está conectado ao banco de dados."),
+                     static_cast<int>(isc_network_error));
 }
 
 DatabaseError::Kind DatabaseError::kindOf(const Error& error)

@@ -37,6 +37,10 @@ public:
     // The same, naming the record concerned ("de CADASTRO com NOMEID = 12") where it helps.
     static Error make(const QString& databaseText, long code, const QString& record);
 
+    // The connection is closed (a reconnection failed): a lost connection for the user, who may
+    // try to reconnect again.
+    static Error notConnected();
+
     static Kind kindOf(const Error& error);
     static bool isConnectionLost(const Error& error) { return kindOf(error) == Kind::ConnectionLost; }
     // For places that hold only the text shown (message and detail).

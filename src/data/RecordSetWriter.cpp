@@ -21,7 +21,7 @@ Status RecordSetWriter::apply()
         return {};
     }
     if (m_db.attachmentHandle() == 0)
-        return makeError(QStringLiteral("Sem conexão com o banco de dados."));
+        return m_db.noteError(DatabaseError::notConnected());
     const auto snapshot = RowStore::clone(*root.m_store);
     const int cursor = root.m_cur;
     m_logs.clear();

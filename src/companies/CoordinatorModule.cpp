@@ -34,6 +34,9 @@ CoordinatorModule::CoordinatorModule(AppContext& context, QObject* parent) : QOb
     coordinators.keyFields = {kCoordinatorId};
     coordinators.keyScheme = KeyScheme::ProvisionalGenerator;
     coordinators.generator = QStringLiteral("SEQ_COORDENADORID");
+    // Posting a coordinator writes it (with its examiners and audit row) at once; a refusal
+    // discards every pending change.
+    coordinators.applyOnPost = ApplyOnPost::DiscardOnRefusal;
     m_coordinators = new RecordSet(context.database, coordinators, this);
     m_coordinators->setObjectName(QStringLiteral("cdsCoordenador"));
 
@@ -60,18 +63,16 @@ CoordinatorModule::CoordinatorModule(AppContext& context, QObject* parent) : QOb
         for (const QString& flag : {kAgenda, kCadastro, kTrabalho, kEmo})
             set.setValue(flag, kOff);
     };
-    // Posting a coordinator writes it (with its examiners and audit row) at once.
-    m_coordinators->afterPost = [this](RecordSet&) {
-        if (!m_applying)
-            (void)applyNow(); // the outcome is kept in lastApplyStatus() and signalled
-    };
+    // A coordinator is written with his audit row, created with him when he has none.
+    m_coordinators->beforePost = [this](RecordSet&) { return ensureAuditRow(); };
     // Editing a nested row edits its coordinator, so the page counts as being edited.
     for (RecordSet* nested : {m_examiners, m_audit}) {
         connect(nested, &RecordSet::stateChanged, this, [this, nested] {
-            if (nested->isEditing() && !m_applying && !m_coordinators->isEditing())
-                (void)m_coordinators->edit(); // only fails without a current row
+            if (nested->isEditing() && !m_coordinators->isEditing())
+                (void)m_coordinators->edit(); // only fails without a current row, and then nothing is edited
         });
     }
+    connect(m_coordinators, &RecordSet::failed, this, &CoordinatorModule::failed);
 }
 
 CoordinatorModule::~CoordinatorModule() = default;
@@ -80,8 +81,11 @@ Status CoordinatorModule::open()
 {
     if (!m_context.database)
         return makeError(QStringLiteral("Sem conexão com o banco de dados."));
-    if (const Status st = m_coordinators->open(); !st)
+    if (const Status st = m_coordinators->open(); !st) {
+        // Nothing is shown of a register that could not be read whole.
+        m_coordinators->close();
         return st;
+    }
     const QList<QPair<QString, QString>> labels = {
         {QStringLiteral("NOME"), QStringLiteral("Nome")},     {QStringLiteral("CRM"), QStringLiteral("CRM")},
         {QStringLiteral("FIRMA"), QStringLiteral("Firma")},   {QStringLiteral("ENDERECO"), QStringLiteral("Endereço")},
@@ -152,23 +156,6 @@ Status CoordinatorModule::ensureAuditRow()
     return m_audit->post();
 }
 
-Status CoordinatorModule::applyNow()
-{
-    m_applying = true;
-    Status st = ensureAuditRow();
-    if (st)
-        st = m_coordinators->applyOrDiscard();
-    else
-        m_coordinators->cancelUpdates();
-    m_applying = false;
-    m_lastApply = st;
-    if (st)
-        Q_EMIT applied();
-    else
-        Q_EMIT applyFailed(st.error().text());
-    return st;
-}
-
 Status CoordinatorModule::save()
 {
     if (!isOpen())
@@ -179,12 +166,14 @@ Status CoordinatorModule::save()
         if (nested->isEditing())
             if (const Status st = nested->post(); !st)
                 return st;
-    if (m_coordinators->isEditing()) {
-        if (const Status st = m_coordinators->post(); !st)
-            return st; // still editing: nothing was written or discarded
-        return m_lastApply;
+    // The post applies (apply or discard; a lost connection keeps everything pending).
+    if (m_coordinators->isEditing())
+        return m_coordinators->post();
+    if (const Status st = ensureAuditRow(); !st) {
+        m_coordinators->cancelUpdates();
+        return st;
     }
-    return applyNow();
+    return m_coordinators->applyOrDiscard();
 }
 
 void CoordinatorModule::cancel()
@@ -209,7 +198,7 @@ Status CoordinatorModule::removeCurrent()
         cancel();
         return st;
     }
-    return applyNow();
+    return m_coordinators->applyOrDiscard();
 }
 
 Status CoordinatorModule::removeCurrentExaminer()

@@ -20,8 +20,10 @@ struct Session;
 // and its audit row take their keys there (SEQ_COORDENADORID, SEQ_EXAMINADORID), the nested
 // rows following the coordinator's new key.
 //
-// Posting a coordinator applies at once; a failed apply discards every pending change and
-// is reported through applyFailed() and lastApplyStatus().
+// Posting a coordinator applies at once (ApplyOnPost::DiscardOnRefusal): the post returns the
+// apply's status; a refused apply discards every pending change, a lost connection keeps them
+// for a save after reconnecting. Errors are returned; those met where no call can return them
+// (rows read while moving among the coordinators) come through failed().
 class CoordinatorModule : public QObject
 {
     Q_OBJECT
@@ -101,14 +103,10 @@ public:
     // The current examiner becomes the session's examiner; L_CRM takes the coordinator's CRM.
     Status chooseExaminer(Session& session) const;
 
-    Status lastApplyStatus() const { return m_lastApply; }
-
 Q_SIGNALS:
-    void applyFailed(const QString& message);
-    void applied();
+    void failed(const quelvo::Error& error);
 
 private:
-    Status applyNow();
     Status ensureAuditRow();
     Result<SecretBox> secretBox() const;
 
@@ -116,8 +114,6 @@ private:
     RecordSet* m_coordinators = nullptr;
     RecordSet* m_examiners = nullptr;
     RecordSet* m_audit = nullptr;
-    Status m_lastApply;
-    bool m_applying = false;
 };
 
 } // namespace quelvo

@@ -81,6 +81,7 @@ CoordinatorPage::CoordinatorPage(AppContext& context, CoordinatorModule& module,
     connect(coordinators, &RecordSet::dataReset, this, &SetupPage::editingChanged);
     connect(examiners, &RecordSet::currentChanged, this, &CoordinatorPage::selectCurrentExaminer);
     connect(examiners, &RecordSet::dataReset, this, &CoordinatorPage::selectCurrentExaminer);
+    connect(&m_module, &CoordinatorModule::failed, this, [this](const Error& error) { showError(error.text()); });
 
     // The page opens on this workstation's coordinator when there is one.
     if (m_module.isOpen()) {

@@ -1,6 +1,10 @@
 #include "data/Database.h"
 
+#include "data/DatabaseError.h"
 #include "data/FirebirdClient.h"
+#include "data/FirebirdStatement.h"
+#include "data/FirebirdStatus.h"
+#include "data/FirebirdTransaction.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -23,6 +27,7 @@ Database::Database(const QString& connectionName) : m_name(connectionName) {}
 Database::~Database()
 {
     close();
+    m_read.reset();
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::removeDatabase(m_name);
 }
@@ -50,20 +55,118 @@ Status Database::open(const DatabaseSettings& settings)
             return makeError(QStringLiteral("Arquivo do banco de dados não encontrado:\n%1").arg(loc.path));
         if (!db.open())
             return describeError(db.lastError(), loc);
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && handle.constData() && handle.metaType().sizeOf() == sizeof(quint32))
+            m_attachment = *static_cast<const quint32*>(handle.constData());
     }
+    m_connectionLost = false;
     return {};
 }
 
 void Database::close()
 {
+    // The client library's statements and transactions go before the attachment they live on.
+    dropStatements();
+    if (m_read)
+        m_read->rollback();
+    m_readDepth = 0;
+    m_attachment = 0;
     if (!QSqlDatabase::contains(m_name))
         return;
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    if (m_inTransaction)
-        rollback();
-    if (db.isOpen())
+    if (db.isOpen()) {
+        if (m_inTransaction)
+            db.rollback();
         db.close();
+    }
     m_inTransaction = false;
+}
+
+Status Database::reconnect()
+{
+    const DatabaseSettings settings = m_settings;
+    close();
+    return open(settings);
+}
+
+const Error& Database::noteError(const Error& error) const
+{
+    if (DatabaseError::isConnectionLost(error))
+        m_connectionLost = true;
+    return error;
+}
+
+void Database::dropStatements()
+{
+    m_statements.clear();
+}
+
+void Database::invalidateCatalogue()
+{
+    m_tables.clear();
+    dropStatements();
+}
+
+Result<std::shared_ptr<FirebirdStatement>> Database::prepared(const QString& sql, FirebirdTransaction& transaction)
+{
+    auto it = m_statements.constFind(sql);
+    if (it != m_statements.constEnd())
+        return it.value();
+    if (m_statements.size() >= kPreparedLimit) {
+        // Updates write only the columns that changed, so their texts vary: the cache is kept small.
+        for (auto i = m_statements.begin(); i != m_statements.end();)
+            i = i.value().use_count() == 1 ? m_statements.erase(i) : std::next(i);
+    }
+    auto statement = std::make_shared<FirebirdStatement>();
+    if (Status st = statement->prepare(transaction, sql); !st)
+        return noteError(st.error());
+    m_statements.insert(sql, statement);
+    return statement;
+}
+
+Status Database::executeWrite(const QString& sql, const QVariantList& values)
+{
+    if (m_attachment == 0)
+        return noteError(DatabaseError::notConnected());
+    FirebirdTransaction transaction;
+    Status st = transaction.start(m_attachment, FirebirdTransaction::Mode::Write, m_lockTimeout);
+    if (st) {
+        auto statement = prepared(sql, transaction);
+        st = statement ? statement.value()->execute(transaction, values) : Status(statement.error());
+        if (st && statement.value()->hasCursor())
+            statement.value()->closeCursor();
+    }
+    if (st)
+        st = transaction.commit();
+    else
+        transaction.rollback();
+    if (!st)
+        return noteError(st.error());
+    return {};
+}
+
+Result<FirebirdTransaction*> Database::beginRead()
+{
+    if (m_attachment == 0)
+        return noteError(DatabaseError::notConnected());
+    if (!m_read)
+        m_read = std::make_unique<FirebirdTransaction>();
+    if (!m_read->isActive()) {
+        if (Status st = m_read->start(m_attachment, FirebirdTransaction::Mode::Read); !st)
+            return noteError(st.error());
+        m_readDepth = 0;
+    }
+    ++m_readDepth;
+    return m_read.get();
+}
+
+void Database::endRead()
+{
+    if (m_readDepth > 0 && --m_readDepth == 0 && m_read) {
+        // It only read: a failed commit leaves nothing behind, and rollback() ends it anyway.
+        if (const Status st = m_read->commit(); !st)
+            noteError(st.error());
+    }
 }
 
 bool Database::isOpen() const
@@ -79,11 +182,14 @@ QSqlDatabase Database::connection() const
 Error Database::describeError(const QSqlError& error, const DatabaseLocation& loc)
 {
     const QString db = error.databaseText();
-    const QString text = db.isEmpty() ? error.text() : db;
+    // Qt's driver joins the lines of the database's message with " - ".
+    QString text = db.isEmpty() ? error.text() : db;
+    text.replace(QStringLiteral(" - "), QStringLiteral("\n"));
     const QString lower = text.toLower();
-    if (lower.contains(QLatin1String("unable to complete network request")) ||
-        lower.contains(QLatin1String("failed to establish a connection")) ||
-        lower.contains(QLatin1String("connection refused")))
+    if (error.type() == QSqlError::ConnectionError &&
+        (lower.contains(QLatin1String("unable to complete network request")) ||
+         lower.contains(QLatin1String("failed to establish a connection")) ||
+         lower.contains(QLatin1String("connection refused"))))
         return makeError(QStringLiteral("Não foi possível conectar ao servidor do banco de dados %1.\n"
                                         "Verifique se o servidor está ligado e acessível na rede.")
                              .arg(loc.host.isEmpty() ? loc.connectString() : loc.host),
@@ -93,9 +199,9 @@ Error Database::describeError(const QSqlError& error, const DatabaseLocation& lo
     if (lower.contains(QLatin1String("error while trying to open file")) ||
         lower.contains(QLatin1String("no such file")) || lower.contains(QLatin1String("i/o error during \"open\"")))
         return makeError(QStringLiteral("Arquivo do banco de dados não encontrado:\n%1").arg(loc.path), text);
-    if (lower.contains(QLatin1String("cannot transliterate")))
-        return makeError(QStringLiteral("O texto contém caracteres que o banco de dados não aceita."), text);
-    return makeError(text, {}, error.nativeErrorCode().toInt());
+    if (error.type() == QSqlError::ConnectionError)
+        return makeError(QStringLiteral("Não foi possível abrir o banco de dados %1.").arg(loc.connectString()), text);
+    return DatabaseError::make(text);
 }
 
 namespace {
@@ -111,10 +217,10 @@ Result<QSqlQuery> Database::exec(const QString& sql, const QVariantList& values)
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        return describeError(q.lastError());
+        return noteError(isOpen() ? describeError(q.lastError()) : DatabaseError::notConnected());
     bindAll(q, values);
     if (!q.exec())
-        return describeError(q.lastError());
+        return noteError(describeError(q.lastError()));
     return q;
 }
 
@@ -123,11 +229,11 @@ Result<QSqlQuery> Database::exec(const QString& sql, const QVariantMap& namedVal
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        return describeError(q.lastError());
+        return noteError(isOpen() ? describeError(q.lastError()) : DatabaseError::notConnected());
     for (auto it = namedValues.cbegin(); it != namedValues.cend(); ++it)
         q.bindValue(QLatin1Char(':') + it.key(), it.value());
     if (!q.exec())
-        return describeError(q.lastError());
+        return noteError(describeError(q.lastError()));
     return q;
 }
 
@@ -136,7 +242,7 @@ Status Database::execDirect(const QString& sql) const
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!q.exec(sql))
-        return describeError(q.lastError());
+        return noteError(isOpen() ? describeError(q.lastError()) : DatabaseError::notConnected());
     return {};
 }
 
@@ -153,16 +259,34 @@ Result<QVariant> Database::scalar(const QString& sql, const QVariantList& values
 Status Database::beginTransaction()
 {
     if (!connection().transaction())
-        return describeError(connection().lastError());
+        return noteError(isOpen() ? describeError(connection().lastError()) : DatabaseError::notConnected());
     m_inTransaction = true;
     return {};
 }
 
 Status Database::commit()
 {
+    if (!m_inTransaction)
+        return {};
     m_inTransaction = false;
-    if (!connection().commit())
-        return describeError(connection().lastError());
+    QSqlDatabase db = connection();
+    // Qt's driver forgets its transaction when a commit fails, and the transaction would stay
+    // open on the server with its row locks. So the commit is sent as a statement of that
+    // transaction: when the database refuses it, the driver still holds the transaction and
+    // rolls it back; when it succeeds, the rollback only clears the driver's spent handle.
+    Error refused;
+    bool failed = false;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("COMMIT"))) {
+            refused = noteError(describeError(q.lastError()));
+            failed = true;
+        }
+    }
+    db.rollback();
+    if (failed)
+        return refused;
     return {};
 }
 
@@ -214,7 +338,7 @@ Result<TableInfo> Database::tableInfo(const QString& table) const
     auto q =
         exec(QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, COALESCE(f.RDB$FIELD_SUB_TYPE, 0), "
                             "COALESCE(f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_LENGTH), COALESCE(f.RDB$FIELD_SCALE, 0), "
-                            "COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0) "
+                            "COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0), COALESCE(f.RDB$FIELD_PRECISION, 0) "
                             "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
                             "WHERE rf.RDB$RELATION_NAME = ? ORDER BY rf.RDB$FIELD_POSITION"),
              {key});
@@ -230,6 +354,7 @@ Result<TableInfo> Database::tableInfo(const QString& table) const
         c.length = q.value().value(3).toInt();
         c.scale = q.value().value(4).toInt();
         c.notNull = q.value().value(5).toInt() != 0;
+        c.precision = q.value().value(6).toInt();
         info.columns << c;
     }
     if (info.columns.isEmpty())
@@ -239,17 +364,9 @@ Result<TableInfo> Database::tableInfo(const QString& table) const
 }
 
 namespace {
-QString statusText(const FirebirdClient& fb, const ISC_STATUS* status)
+QString statusText(const ISC_STATUS* status)
 {
-    QString message;
-    const ISC_STATUS* vector = status;
-    char buffer[1024];
-    while (fb.interpret(buffer, sizeof buffer, &vector) > 0) {
-        if (!message.isEmpty())
-            message += QLatin1Char('\n');
-        message += QString::fromLocal8Bit(buffer);
-    }
-    return message;
+    return FirebirdStatus::text(status);
 }
 
 void appendDpbText(QByteArray& dpb, char tag, const QByteArray& value)
@@ -281,7 +398,7 @@ Status Database::setForcedWrites(const DatabaseLocation& location, const QString
     if (status[0] == 1 && status[1] != 0)
         return makeError(
             QStringLiteral("Não foi possível ajustar a gravação do banco de dados %1.").arg(location.connectString()),
-            statusText(*fb, status));
+            statusText(status));
     ISC_STATUS_ARRAY detachStatus{};
     fb->detachDatabase(detachStatus, &db);
     return {};
@@ -306,7 +423,7 @@ Status Database::createDatabase(const DatabaseLocation& location, const QString&
     fb->executeImmediate(status, &db, &tr, 0, stmt.constData(), 3, nullptr);
     if (status[0] == 1 && status[1] != 0)
         return makeError(QStringLiteral("Não foi possível criar o banco de dados %1.").arg(location.connectString()),
-                         statusText(*fb, status));
+                         statusText(status));
     ISC_STATUS_ARRAY detachStatus{};
     fb->detachDatabase(detachStatus, &db);
     return {};

@@ -62,7 +62,24 @@ const FirebirdClient* FirebirdClient::load()
         !resolve(handle, "isc_detach_database", client.detachDatabase) ||
         !resolve(handle, "isc_dsql_execute_immediate", client.executeImmediate) ||
         !resolve(handle, "fb_interpret", client.interpret) ||
-        !resolve(handle, "fb_shutdown_callback", client.shutdownCallback)) {
+        !resolve(handle, "fb_shutdown_callback", client.shutdownCallback) ||
+        !resolve(handle, "isc_dsql_allocate_statement", client.allocateStatement) ||
+        !resolve(handle, "isc_cancel_blob", client.cancelBlob) ||
+        !resolve(handle, "isc_close_blob", client.closeBlob) ||
+        !resolve(handle, "isc_commit_transaction", client.commitTransaction) ||
+        !resolve(handle, "isc_create_blob2", client.createBlob) ||
+        !resolve(handle, "isc_dsql_describe", client.describe) ||
+        !resolve(handle, "isc_dsql_describe_bind", client.describeBind) ||
+        !resolve(handle, "isc_dsql_execute", client.execute) ||
+        !resolve(handle, "isc_dsql_execute2", client.execute2) || !resolve(handle, "isc_dsql_fetch", client.fetch) ||
+        !resolve(handle, "isc_dsql_free_statement", client.freeStatement) ||
+        !resolve(handle, "isc_get_segment", client.getSegment) || !resolve(handle, "isc_open_blob2", client.openBlob) ||
+        !resolve(handle, "isc_dsql_prepare", client.prepare) ||
+        !resolve(handle, "isc_put_segment", client.putSegment) ||
+        !resolve(handle, "isc_rollback_transaction", client.rollbackTransaction) ||
+        !resolve(handle, "isc_dsql_sql_info", client.sqlInfo) ||
+        !resolve(handle, "isc_start_transaction", client.startTransaction) ||
+        !resolve(handle, "isc_vax_integer", client.vaxInteger)) {
         dlclose(handle);
         return nullptr;
     }
@@ -73,6 +90,15 @@ const FirebirdClient* FirebirdClient::load()
     loaded.handle = handle;
     loaded.client = client;
     return &loaded.client;
+}
+
+const FirebirdClient& FirebirdClient::api()
+{
+    const FirebirdClient* client = load();
+    // Every caller works on an open attachment, which needed the library.
+    if (!client)
+        qFatal("Biblioteca do Firebird não carregada: %s", qPrintable(libraryName()));
+    return *client;
 }
 
 } // namespace quelvo

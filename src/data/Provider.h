@@ -14,6 +14,16 @@ enum class KeyScheme {
     GeneratorAtCreation,  // the generator's next value, drawn when the row is created
 };
 
+// What post() of a set read from the database does with its pending rows.
+enum class ApplyOnPost {
+    Off,              // post() changes the rows in memory; applyUpdates() writes them
+    KeepOnRefusal,    // post() applies at once; a row the database refuses stays in edit as typed
+    DiscardOnRefusal, // post() applies at once; when the database refuses, every pending change is
+                      // discarded (apply or discard)
+};
+// With either way of applying on post, a lost connection keeps every pending change and the
+// row in edit: nothing the connection could not send is discarded.
+
 // The query → provider part of a record set: what is selected, which table rows are
 // written to and how rows are located (by the key fields alone).
 struct Provider
@@ -22,9 +32,10 @@ struct Provider
     QString selectSql; // the select; named parameters (:NAME) come from the set's parameters
     QStringList keyFields;
     KeyScheme keyScheme = KeyScheme::None;
-    QString generator;          // generator that feeds the (first) key field
-    QStringList readOnlyFields; // selected but never written (joined or computed columns)
-    bool publishTable = true;   // the change packet carries TABELA
+    QString generator;                          // generator that feeds the (first) key field
+    QStringList readOnlyFields;                 // selected but never written (joined or computed columns)
+    bool publishTable = true;                   // the change packet carries TABELA
+    ApplyOnPost applyOnPost = ApplyOnPost::Off; // for the set at the top of a nested tree
 };
 
 } // namespace quelvo

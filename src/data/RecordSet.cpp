@@ -2,50 +2,46 @@
 
 #include "core/TextCheck.h"
 #include "data/Database.h"
+#include "data/DatabaseError.h"
+#include "data/FirebirdStatement.h"
+#include "data/FirebirdTransaction.h"
 #include "data/Keys.h"
+#include "data/RecordSetFile.h"
+#include "data/RecordSetWriter.h"
 
-#include <QCborArray>
-#include <QCborMap>
-#include <QCborValue>
 #include <QCollator>
-#include <QFile>
-#include <QJsonArray>
 #include <QLocale>
-#include <QSaveFile>
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
 
 namespace quelvo {
 
-// ---------------------------------------------------------------------------------------
-// ApplyRow
+namespace {
 
-QVariant ApplyRow::value(const QString& field) const
+// The reads of one open: the set and the detail rows of its current row in one read-only
+// transaction (or in the one already open when an outer read holds it).
+class ReadScope
 {
-    for (int i = 0; i < fields->size(); ++i)
-        if (fields->at(i).name.compare(field, Qt::CaseInsensitive) == 0)
-            return values->at(i);
-    return {};
-}
+public:
+    explicit ReadScope(Database& db) : m_db(db), m_transaction(db.beginRead()) {}
+    ~ReadScope()
+    {
+        if (m_transaction)
+            m_db.endRead();
+    }
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
 
-void ApplyRow::setValue(const QString& field, const QVariant& v)
-{
-    for (int i = 0; i < fields->size(); ++i)
-        if (fields->at(i).name.compare(field, Qt::CaseInsensitive) == 0)
-            (*values)[i] = v;
-}
+    bool ok() const { return m_transaction.ok(); }
+    const Error& error() const { return m_transaction.error(); }
+    FirebirdTransaction& transaction() const { return *m_transaction.value(); }
 
-QVariant RowValues::value(const QString& field) const
-{
-    for (int i = 0; i < fields->size(); ++i)
-        if (fields->at(i).name.compare(field, Qt::CaseInsensitive) == 0)
-            return values->value(i);
-    return {};
-}
+private:
+    Database& m_db;
+    Result<FirebirdTransaction*> m_transaction;
+};
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 // Construction and definition
@@ -284,27 +280,8 @@ void RecordSet::setStore(std::shared_ptr<RowStore> store)
 // ---------------------------------------------------------------------------------------
 // Opening
 
-QVariant RecordSet::readValue(const QSqlQuery& query, int column) const
+void RecordSet::describeFields(const FirebirdStatement& statement)
 {
-    QVariant v = query.value(column);
-    const FieldDef& f = m_fields.at(column);
-    if (f.textBlob && !v.isNull())
-        return QString::fromUtf8(v.toByteArray());
-    if (f.fixedChar && !v.isNull()) {
-        // The driver returns CHAR(n) padded to the byte length of the connection character set.
-        QString text = v.toString();
-        qsizetype end = text.size();
-        while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-            --end;
-        text.truncate(end);
-        return text;
-    }
-    return v;
-}
-
-void RecordSet::readFields(QSqlQuery& query)
-{
-    const QSqlRecord rec = query.record();
     TableInfo table;
     if (!m_provider.table.isEmpty()) {
         auto info = m_db->tableInfo(m_provider.table);
@@ -312,32 +289,66 @@ void RecordSet::readFields(QSqlQuery& query)
             table = info.value();
     }
     QList<FieldDef> defs;
-    for (int i = 0; i < rec.count(); ++i) {
-        const QSqlField f = rec.field(i);
+    QVector<int> forms;
+    for (int i = 0; i < statement.columnCount(); ++i) {
+        const FirebirdStatement::Column& c = statement.column(i);
         FieldDef d;
-        d.name = f.name().toUpper();
-        d.type = static_cast<QMetaType::Type>(f.metaType().id());
-        d.size = f.length() > 0 ? static_cast<int>(f.length()) : 0;
-        d.required = f.requiredStatus() == QSqlField::Required;
-        if (const ColumnInfo* c = table.column(d.name)) {
-            d.required = c->notNull;
-            if (c->isTextBlob()) {
+        d.name = c.name;
+        d.type = c.type;
+        d.size = c.length > 0 ? c.length : 0;
+        d.required = !c.nullable;
+        if (const ColumnInfo* ci = table.column(d.name)) {
+            d.required = ci->notNull;
+            if (ci->isTextBlob()) {
                 d.textBlob = true;
                 d.type = QMetaType::QString;
             }
-            if (c->isText())
-                d.size = c->length;
-            d.fixedChar = c->fieldType == 14;
+            if (ci->isText())
+                d.size = ci->length;
+            else if (c.scale < 0 && ci->precision > 0)
+                d.size = ci->precision; // digits, as Qt's driver tells them
+            d.fixedChar = ci->fieldType == 14;
         }
-        defs << d;
-    }
-    // Keep labels given before the first open.
-    for (FieldDef& d : defs) {
+        // Keep labels given before the first open.
         const int old = fieldIndex(d.name);
         if (old >= 0)
             d.label = m_fields[old].label;
+        forms << static_cast<int>(d.textBlob    ? FirebirdStatement::Form::Text
+                                  : d.fixedChar ? FirebirdStatement::Form::TrimmedChar
+                                                : FirebirdStatement::Form::AsIs);
+        defs << d;
     }
     setFields(defs);
+    m_forms = forms;
+    m_describedSql = statement.sql();
+}
+
+Status RecordSet::readRows(FirebirdStatement& statement, RowStore& store) const
+{
+    const int columns = statement.columnCount();
+    const qsizetype width = m_fields.size();
+    const qsizetype details = m_nested.size();
+    for (;;) {
+        auto more = statement.fetch();
+        if (!more)
+            return more.error();
+        if (!more.value())
+            break;
+        Row row;
+        row.values.resize(width);
+        for (int i = 0; i < columns; ++i) {
+            const auto form = static_cast<FirebirdStatement::Form>(m_forms.value(i));
+            if (Status st = statement.readValue(i, form, row.values[i]); !st) {
+                statement.closeCursor();
+                return st;
+            }
+        }
+        row.original = row.values;
+        row.details.resize(details);
+        store.rows.push_back(std::move(row));
+    }
+    store.loaded = true;
+    return {};
 }
 
 Status RecordSet::open()
@@ -347,43 +358,44 @@ Status RecordSet::open()
     if (m_master)
         return m_master->isActive() ? Status{} : m_master->open();
     close();
-    QVariantMap params;
-    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
-        params.insert(it.key(), it.value());
-    auto q = m_db->exec(m_provider.selectSql, params);
-    if (!q)
-        return q.error();
-    QSqlQuery& query = q.value();
-    readFields(query);
+    const ReadScope read(*m_db);
+    if (!read.ok())
+        return read.error();
+    auto prepared = m_db->prepared(m_provider.selectSql, read.transaction());
+    if (!prepared)
+        return prepared.error();
+    const std::shared_ptr<FirebirdStatement> held = prepared.value();
+    FirebirdStatement& statement = *held;
+    if (m_describedSql != m_provider.selectSql || m_forms.size() != statement.columnCount())
+        describeFields(statement);
     auto store = std::make_shared<RowStore>();
-    store->loaded = true;
-    const int stored = static_cast<int>(query.record().count());
-    while (query.next()) {
-        Row row;
-        row.values.resize(m_fields.size());
-        for (int i = 0; i < stored; ++i)
-            row.values[i] = readValue(query, i);
-        row.original = row.values;
-        row.details.resize(m_nested.size());
-        store->rows.push_back(std::move(row));
-    }
-    // Detail field definitions, read once: an empty select with null links.
+    Status st = statement.executeNamed(read.transaction(), m_params);
+    if (st)
+        st = readRows(statement, *store);
+    if (!st)
+        return m_db->noteError(st.error());
+    // Detail field definitions come from their prepared selects, without running them.
     for (RecordSet* n : m_nested) {
-        n->m_state = State::Browse;
-        if (std::any_of(n->m_fields.cbegin(), n->m_fields.cend(), [](const FieldDef& f) { return !f.calculated; }))
+        if (n->m_describedSql == n->m_provider.selectSql && !n->m_forms.isEmpty())
             continue;
-        QVariantMap none;
-        for (const QString& l : n->m_linkFields)
-            none.insert(l.toUpper(), QVariant());
-        auto dq = m_db->exec(n->m_provider.selectSql, none);
-        if (!dq)
-            return dq.error();
-        n->readFields(dq.value());
-        n->m_state = State::Browse;
+        auto detail = m_db->prepared(n->m_provider.selectSql, read.transaction());
+        if (!detail) {
+            n->m_readError = detail.error();
+            return detail.error();
+        }
+        n->describeFields(*detail.value());
     }
     m_state = State::Browse;
+    m_opening = true;
+    m_openFailure.reset();
     setStore(std::move(store));
+    m_opening = false;
     Q_EMIT stateChanged();
+    if (m_openFailure) {
+        const Error failure = *m_openFailure;
+        m_openFailure.reset();
+        return failure;
+    }
     return {};
 }
 
@@ -450,23 +462,25 @@ Status RecordSet::loadDetails(RowStore& store)
     QVariantMap params;
     for (const QString& l : m_linkFields)
         params.insert(l.toUpper(), masterRow ? masterRow->values.value(m_master->fieldIndex(l)) : QVariant());
-    auto q = m_db->exec(m_provider.selectSql, params);
-    if (!q)
-        return q.error();
-    QSqlQuery& query = q.value();
-    if (m_fields.isEmpty())
-        readFields(query);
-    const int stored = static_cast<int>(query.record().count());
-    while (query.next()) {
-        Row row;
-        row.values.resize(m_fields.size());
-        for (int i = 0; i < stored; ++i)
-            row.values[i] = readValue(query, i);
-        row.original = row.values;
-        row.details.resize(m_nested.size());
-        store.rows.push_back(std::move(row));
+    const ReadScope read(*m_db);
+    if (!read.ok())
+        return read.error();
+    auto prepared = m_db->prepared(m_provider.selectSql, read.transaction());
+    if (!prepared)
+        return prepared.error();
+    const std::shared_ptr<FirebirdStatement> held = prepared.value();
+    FirebirdStatement& statement = *held;
+    if (m_describedSql != m_provider.selectSql || m_forms.size() != statement.columnCount())
+        describeFields(statement);
+    store.rows.clear();
+    Status st = statement.executeNamed(read.transaction(), params);
+    if (st)
+        st = readRows(statement, store);
+    if (!st) {
+        store.rows.clear();
+        store.loaded = false;
+        return m_db->noteError(st.error());
     }
-    store.loaded = true;
     return {};
 }
 
@@ -474,7 +488,9 @@ void RecordSet::bindDetails()
 {
     Row* row = currentRow();
     for (RecordSet* n : m_nested) {
+        const State before = n->m_state;
         if (!row) {
+            n->m_readError.reset();
             n->setStore(nullptr);
             continue;
         }
@@ -488,12 +504,42 @@ void RecordSet::bindDetails()
         }
         if (!slot->loaded && n->hasProvider()) {
             const Status st = n->loadDetails(*slot);
-            if (!st)
-                n->m_lastError = st.error();
+            if (!st) {
+                // Nothing is shown for rows that could not be read, and nothing can be added
+                // to them: an empty-looking detail would invite a duplicate row.
+                n->m_readError = st.error();
+                n->m_state = State::Inactive;
+                n->setStore(nullptr);
+                if (before != State::Inactive)
+                    Q_EMIT n->stateChanged();
+                reportFailure(st.error());
+                continue;
+            }
         }
+        n->m_readError.reset();
         n->m_state = isActive() ? State::Browse : State::Inactive;
         n->setStore(slot);
+        if (before != n->m_state)
+            Q_EMIT n->stateChanged();
     }
+}
+
+void RecordSet::reportFailure(const Error& error)
+{
+    RecordSet* top = root();
+    if (top->m_opening) {
+        if (!top->m_openFailure)
+            top->m_openFailure = error;
+        return;
+    }
+    Q_EMIT top->failed(error);
+}
+
+Status RecordSet::readStatus() const
+{
+    if (m_readError)
+        return *m_readError;
+    return {};
 }
 
 void RecordSet::scrolled()
@@ -519,8 +565,10 @@ bool RecordSet::moveTo(int row)
     if (row < 0 || row >= count())
         return false;
     if (isEditing() && row != m_cur) {
-        if (!post())
+        if (const Status st = post(); !st) {
+            reportFailure(st.error());
             return false;
+        }
     }
     if (row == m_cur)
         return true;
@@ -667,17 +715,24 @@ Status RecordSet::append()
     m_cur = count() - 1;
     m_editBackup.clear();
     m_state = State::Insert;
-    // Keys drawn when the row is created.
+    // Keys drawn when the row is created; without its key the row is not added.
     if (m_db && !m_provider.keyFields.isEmpty()) {
         const QString key = m_provider.keyFields.first();
+        Status drawn;
         if (m_provider.keyScheme == KeyScheme::GeneratorAtCreation) {
             auto v = Keys::generatorValue(*m_db, m_provider.generator, true);
             if (v)
                 currentRow()->values[fieldIndex(key)] = v.value();
+            else
+                drawn = v.error();
         } else if (m_provider.keyScheme == KeyScheme::NextByMaximum) {
-            auto drawn = Keys::nextByMaximum(*m_db, *this, m_provider.table, key, m_provider.generator);
-            if (!drawn)
-                m_lastError = drawn.error();
+            auto v = Keys::nextByMaximum(*m_db, *this, m_provider.table, key, m_provider.generator);
+            if (!v)
+                drawn = v.error();
+        }
+        if (!drawn) {
+            cancel();
+            return m_db->noteError(drawn.error());
         }
     }
     if (onNewRecord)
@@ -732,6 +787,8 @@ Status RecordSet::post()
         if (!st)
             return st;
     }
+    if (!m_master && hasProvider() && m_provider.applyOnPost != ApplyOnPost::Off)
+        return postAndApply();
     if (m_state == State::Edit && r->state == RowState::Unchanged && r->values != r->original)
         r->state = RowState::Modified;
     m_editBackup.clear();
@@ -739,6 +796,35 @@ Status RecordSet::post()
     if (afterPost)
         afterPost(*this);
     return {};
+}
+
+Status RecordSet::postAndApply()
+{
+    // The detail rows being edited go with their master row.
+    for (RecordSet* n : m_nested)
+        if (n->isEditing())
+            if (Status st = n->post(); !st)
+                return st;
+    Row* r = currentRow();
+    const RowState before = r->state;
+    if (m_state == State::Edit && r->state == RowState::Unchanged && r->values != r->original)
+        r->state = RowState::Modified;
+    const Status st = RecordSetWriter(*this).apply();
+    if (st) {
+        m_editBackup.clear();
+        setState(State::Browse);
+        if (afterPost)
+            afterPost(*this);
+        return {};
+    }
+    if (m_provider.applyOnPost == ApplyOnPost::DiscardOnRefusal && !DatabaseError::isConnectionLost(st.error())) {
+        cancelUpdates();
+        return st;
+    }
+    // Still being edited, as typed: the row's state is settled by the next post.
+    if (Row* now = currentRow())
+        now->state = before;
+    return st;
 }
 
 void RecordSet::cancel()
@@ -806,20 +892,6 @@ Status RecordSet::remove()
 // ---------------------------------------------------------------------------------------
 // Changes
 
-bool RecordSet::storeHasChanges(const RowStore& store)
-{
-    if (!store.deleted.empty())
-        return true;
-    for (const Row& r : store.rows) {
-        if (r.state != RowState::Unchanged)
-            return true;
-        for (const auto& d : r.details)
-            if (d && storeHasChanges(*d))
-                return true;
-    }
-    return false;
-}
-
 bool RecordSet::hasChanges() const
 {
     if (isEditing())
@@ -827,62 +899,7 @@ bool RecordSet::hasChanges() const
     for (RecordSet* n : m_nested)
         if (n->isEditing())
             return true;
-    return m_store && storeHasChanges(*m_store);
-}
-
-std::shared_ptr<RowStore> RecordSet::cloneStore(const RowStore& store)
-{
-    auto copy = std::make_shared<RowStore>();
-    copy->loaded = store.loaded;
-    auto cloneRow = [](const Row& r) {
-        Row c;
-        c.values = r.values;
-        c.original = r.original;
-        c.state = r.state;
-        c.details.resize(r.details.size());
-        for (int i = 0; i < r.details.size(); ++i)
-            if (r.details[i])
-                c.details[i] = cloneStore(*r.details[i]);
-        return c;
-    };
-    for (const Row& r : store.rows)
-        copy->rows.push_back(cloneRow(r));
-    for (const Row& r : store.deleted)
-        copy->deleted.push_back(cloneRow(r));
-    return copy;
-}
-
-void RecordSet::acceptStore(RowStore& store)
-{
-    store.deleted.clear();
-    for (Row& r : store.rows) {
-        r.state = RowState::Unchanged;
-        r.original = r.values;
-        for (auto& d : r.details)
-            if (d)
-                acceptStore(*d);
-    }
-}
-
-// Back to the rows as last read or written: inserted rows go, removed rows come back,
-// values return to their originals, at every level.
-void RecordSet::revertStore(RowStore& store)
-{
-    std::vector<Row> back;
-    for (Row& r : store.deleted)
-        back.push_back(std::move(r));
-    for (Row& r : store.rows)
-        if (r.state != RowState::Inserted)
-            back.push_back(std::move(r));
-    store.deleted.clear();
-    store.rows = std::move(back);
-    for (Row& r : store.rows) {
-        r.values = r.original;
-        r.state = RowState::Unchanged;
-        for (auto& d : r.details)
-            if (d)
-                revertStore(*d);
-    }
+    return m_store && RowStore::hasChanges(*m_store);
 }
 
 void RecordSet::resetCounters()
@@ -892,221 +909,12 @@ void RecordSet::resetCounters()
         n->resetCounters();
 }
 
-QStringList RecordSet::writableFields() const
+void RecordSet::reloadView(int cursor)
 {
-    QStringList out;
-    auto info = m_db->tableInfo(m_provider.table);
-    if (!info)
-        return out;
-    for (const FieldDef& f : m_fields) {
-        if (f.calculated || m_provider.readOnlyFields.contains(f.name, Qt::CaseInsensitive))
-            continue;
-        if (info.value().column(f.name))
-            out << f.name;
-    }
-    return out;
-}
-
-Status RecordSet::assignKeysForInsert(Row& row)
-{
-    if (m_provider.keyFields.isEmpty())
-        return {};
-    const int k = fieldIndex(m_provider.keyFields.first());
-    if (k < 0)
-        return {};
-    const QVariant current = row.values[k];
-    const bool provisional = current.isNull() || current.toLongLong() < 0;
-    if (!provisional)
-        return {};
-    switch (m_provider.keyScheme) {
-    case KeyScheme::ProvisionalGenerator:
-    case KeyScheme::GeneratorAtCreation:
-    case KeyScheme::NextByMaximum: {
-        auto v = Keys::generatorValue(*m_db, m_provider.generator, true);
-        if (!v)
-            return v.error();
-        row.values[k] = v.value();
-        break;
-    }
-    case KeyScheme::Trigger:
-    case KeyScheme::None:
-        break;
-    }
-    return {};
-}
-
-Status RecordSet::writeRow(Row& row, bool& wrote)
-{
-    wrote = false;
-    if (row.state != RowState::Inserted && row.state != RowState::Modified)
-        return {};
-    if (row.state == RowState::Inserted) {
-        Status st = assignKeysForInsert(row);
-        if (!st)
-            return st;
-    }
-    RecordSet* top = root();
-    if (top->beforeUpdateRecord) {
-        ApplyRow ar{m_provider.table, row.state, &m_fields, &row.values};
-        Status st = top->beforeUpdateRecord(*this, ar);
-        if (!st)
-            return st;
-    }
-    const QStringList writable = writableFields();
-    if (row.state == RowState::Inserted) {
-        QStringList cols;
-        QStringList marks;
-        QVariantList values;
-        for (const QString& f : writable) {
-            const QVariant& v = row.values[fieldIndex(f)];
-            if (v.isNull())
-                continue;
-            cols << f;
-            marks << QStringLiteral("?");
-            values << v;
-        }
-        QStringList returning;
-        auto info = m_db->tableInfo(m_provider.table);
-        for (const QString& f : writable) {
-            const ColumnInfo* c = info ? info.value().column(f) : nullptr;
-            if (c && !c->isBlob())
-                returning << f;
-        }
-        QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_provider.table)
-                                     : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                           .arg(m_provider.table, cols.join(QStringLiteral(", ")),
-                                                marks.join(QStringLiteral(", ")));
-        if (!returning.isEmpty())
-            sql += QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
-        auto q = m_db->exec(sql, values);
-        if (!q)
-            return q.error();
-        if (!returning.isEmpty() && q.value().next()) {
-            for (int i = 0; i < returning.size(); ++i) {
-                const int col = fieldIndex(returning[i]);
-                QVariant v = q.value().value(i);
-                row.values[col] = v;
-            }
-        }
-    } else {
-        QStringList sets;
-        QVariantList values;
-        for (const QString& f : writable) {
-            const int col = fieldIndex(f);
-            const QVariant& now = row.values[col];
-            const QVariant& before = row.original.value(col);
-            if (now == before && now.isNull() == before.isNull())
-                continue;
-            if (now.isNull()) {
-                sets << f + QStringLiteral(" = NULL");
-            } else {
-                sets << f + QStringLiteral(" = ?");
-                values << now;
-            }
-        }
-        if (sets.isEmpty())
-            return {};
-        QStringList where;
-        for (const QString& k : m_provider.keyFields) {
-            where << k + QStringLiteral(" = ?");
-            values << row.original.value(fieldIndex(k));
-        }
-        if (where.isEmpty())
-            return makeError(QStringLiteral("A tabela %1 não tem chave definida para gravação.").arg(m_provider.table));
-        const QString sql =
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                .arg(m_provider.table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
-        auto q = m_db->exec(sql, values);
-        if (!q)
-            return q.error();
-        if (q.value().numRowsAffected() == 0)
-            return makeError(QStringLiteral("O registro foi apagado ou alterado em outra estação. "
-                                            "Abra-o novamente para continuar."));
-    }
-    wrote = true;
-    return {};
-}
-
-Status RecordSet::deleteRow(const Row& row)
-{
-    // Details first: the rows of each nested table that belong to this row.
-    for (RecordSet* n : m_nested) {
-        const auto& slot = row.details.value(n->m_nestedIndex);
-        if (!slot)
-            continue;
-        for (const Row& d : slot->rows)
-            if (d.state != RowState::Inserted) {
-                Status st = n->deleteRow(d);
-                if (!st)
-                    return st;
-            }
-        for (const Row& d : slot->deleted) {
-            Status st = n->deleteRow(d);
-            if (!st)
-                return st;
-        }
-    }
-    QStringList where;
-    QVariantList values;
-    for (const QString& k : m_provider.keyFields) {
-        where << k + QStringLiteral(" = ?");
-        values << row.original.value(fieldIndex(k));
-    }
-    if (where.isEmpty())
-        return makeError(QStringLiteral("A tabela %1 não tem chave definida para gravação.").arg(m_provider.table));
-    auto q = m_db->exec(
-        QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_provider.table, where.join(QStringLiteral(" AND "))), values);
-    if (!q)
-        return q.error();
-    return {};
-}
-
-Status RecordSet::applyLevel(RowStore& store, QList<PendingLog>& logs)
-{
-    int written = 0;
-    for (const Row& r : store.deleted) {
-        Status st = deleteRow(r);
-        if (!st)
-            return st;
-        ++written;
-    }
-    for (Row& r : store.rows) {
-        const QVector<QVariant> before = r.values;
-        bool wrote = false;
-        Status st = writeRow(r, wrote);
-        if (!st)
-            return st;
-        if (wrote)
-            ++written;
-        // Detail rows follow their master's key (a provisional key replaced above).
-        for (RecordSet* n : m_nested) {
-            auto slot = r.details.value(n->m_nestedIndex);
-            if (!slot)
-                continue;
-            for (const QString& l : n->m_linkFields) {
-                const int mi = fieldIndex(l);
-                const int di = n->fieldIndex(l);
-                if (mi < 0 || di < 0 || before[mi] == r.values[mi])
-                    continue;
-                for (Row& d : slot->rows) {
-                    if (d.values[di] == before[mi]) {
-                        d.values[di] = r.values[mi];
-                        if (d.state == RowState::Unchanged)
-                            d.state = RowState::Modified;
-                    }
-                }
-            }
-            Status ds = n->applyLevel(*slot, logs);
-            if (!ds)
-                return ds;
-        }
-    }
-    if (written > 0) {
-        const QJsonObject packet = packetFor(store);
-        for (int i = 0; i < written; ++i)
-            logs << PendingLog{m_provider.publishTable ? m_provider.table : QString(), packet};
-    }
-    return {};
+    rebuildView();
+    m_cur = cursor;
+    Q_EMIT dataReset();
+    scrolled();
 }
 
 Status RecordSet::applyUpdates()
@@ -1122,49 +930,12 @@ Status RecordSet::applyUpdates()
                 return st;
         }
     if (isEditing()) {
+        // A set that applies on post has applied (or kept or discarded its rows) here.
         Status st = post();
         if (!st)
             return st;
     }
-    if (!m_store || !storeHasChanges(*m_store)) {
-        resetCounters();
-        return {};
-    }
-    const auto snapshot = cloneStore(*m_store);
-    const int cursor = m_cur;
-    QList<PendingLog> logs;
-    Status st = m_db->beginTransaction();
-    if (st) {
-        st = applyLevel(*m_store, logs);
-        if (st)
-            st = m_db->commit();
-        else
-            m_db->rollback();
-    }
-    if (!st) {
-        *m_store = std::move(*snapshot);
-        rebuildView();
-        m_cur = cursor;
-        Q_EMIT dataReset();
-        scrolled();
-        return st;
-    }
-    acceptStore(*m_store);
-    resetCounters();
-    if (m_hasView) {
-        const int keep = storeIndex(m_cur);
-        rebuildView();
-        m_cur = count() > 0 ? 0 : -1;
-        for (int i = 0; i < count(); ++i)
-            if (storeIndex(i) == keep)
-                m_cur = i;
-    }
-    Q_EMIT dataReset();
-    scrolled();
-    if (afterUpdateRecord)
-        for (const PendingLog& log : logs)
-            afterUpdateRecord(log.table, log.packet);
-    return {};
+    return RecordSetWriter(*this).apply();
 }
 
 void RecordSet::cancelUpdates()
@@ -1180,7 +951,7 @@ void RecordSet::cancelUpdates()
         cancel();
     if (!m_store)
         return;
-    revertStore(*m_store);
+    RowStore::revert(*m_store);
     resetCounters();
     rebuildView();
     m_cur = count() == 0 ? -1 : std::min(std::max(m_cur, 0), count() - 1);
@@ -1191,222 +962,49 @@ void RecordSet::cancelUpdates()
 Status RecordSet::applyOrDiscard()
 {
     Status st = applyUpdates();
-    if (!st)
+    // What a lost connection could not send is kept for the reconnection.
+    if (!st && !DatabaseError::isConnectionLost(st.error()))
         cancelUpdates();
     return st;
 }
 
-// ---------------------------------------------------------------------------------------
-// Change packet
-
-QJsonValue variantToJson(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return QJsonValue::Null;
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UInt:
-        return QJsonValue(v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QJsonValue(v.toDouble());
-    case QMetaType::Bool:
-        return QJsonValue(v.toBool());
-    case QMetaType::QDate:
-        return v.toDate().toString(Qt::ISODate);
-    case QMetaType::QTime:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(Qt::ISODateWithMs);
-    case QMetaType::QByteArray:
-        return QString::fromLatin1(v.toByteArray().toBase64());
-    default:
-        return v.toString();
-    }
-}
-
-QJsonObject RecordSet::packetFor(const RowStore& store) const
-{
-    QJsonObject packet;
-    if (m_provider.publishTable)
-        packet.insert(QStringLiteral("TABELA"), m_provider.table);
-    QJsonArray fields;
-    for (const FieldDef& f : m_fields)
-        if (!f.calculated)
-            fields << QJsonObject{{QStringLiteral("name"), f.name},
-                                  {QStringLiteral("type"), QString::fromLatin1(QMetaType(f.type).name())}};
-    packet.insert(QStringLiteral("fields"), fields);
-    auto toObject = [this](const QVector<QVariant>& values) {
-        QJsonObject o;
-        for (int i = 0; i < m_fields.size() && i < values.size(); ++i)
-            if (!m_fields[i].calculated)
-                o.insert(m_fields[i].name, variantToJson(values[i]));
-        return o;
-    };
-    QJsonArray rowsOut;
-    for (const Row& r : store.deleted)
-        rowsOut << QJsonObject{{QStringLiteral("state"), QStringLiteral("deleted")},
-                               {QStringLiteral("original"), toObject(r.original)}};
-    for (const Row& r : store.rows) {
-        if (r.state == RowState::Inserted)
-            rowsOut << QJsonObject{{QStringLiteral("state"), QStringLiteral("inserted")},
-                                   {QStringLiteral("values"), toObject(r.values)}};
-        else if (r.state == RowState::Modified)
-            rowsOut << QJsonObject{{QStringLiteral("state"), QStringLiteral("modified")},
-                                   {QStringLiteral("original"), toObject(r.original)},
-                                   {QStringLiteral("values"), toObject(r.values)}};
-    }
-    packet.insert(QStringLiteral("rows"), rowsOut);
-    return packet;
-}
-
 QJsonObject RecordSet::changePacket() const
 {
+    const QString table = m_provider.publishTable ? m_provider.table : QString();
     if (!m_store)
-        return packetFor(RowStore{});
-    return packetFor(*m_store);
+        return ChangePacket::build(table, m_fields, RowStore{});
+    return ChangePacket::build(table, m_fields, *m_store);
 }
 
 // ---------------------------------------------------------------------------------------
-// Local file: CBOR map {format, version, fields: [{name, type, size, required, textBlob}], rows: [[...]]}
-
-namespace {
-const QString kFormat = QStringLiteral("QuelvoRecordSet");
-
-QCborValue toCbor(const QVariant& v, QMetaType::Type type)
-{
-    if (v.isNull() || !v.isValid())
-        return QCborValue(QCborValue::Null);
-    switch (type) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UInt:
-        return QCborValue(v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QCborValue(v.toDouble());
-    case QMetaType::Bool:
-        return QCborValue(v.toBool());
-    case QMetaType::QByteArray:
-        return QCborValue(v.toByteArray());
-    default:
-        return QCborValue(variantToJson(v).toString());
-    }
-}
-
-QVariant fromCbor(const QCborValue& c, QMetaType::Type type)
-{
-    if (c.isNull() || c.isUndefined())
-        return QVariant(QMetaType(type));
-    switch (type) {
-    case QMetaType::Int:
-        return QVariant(static_cast<int>(c.toInteger()));
-    case QMetaType::LongLong:
-        return QVariant(static_cast<qlonglong>(c.toInteger()));
-    case QMetaType::Short:
-        return QVariant::fromValue(static_cast<short>(c.toInteger()));
-    case QMetaType::UInt:
-        return QVariant(static_cast<uint>(c.toInteger()));
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QVariant(c.toDouble());
-    case QMetaType::Bool:
-        return QVariant(c.toBool());
-    case QMetaType::QByteArray:
-        return QVariant(c.toByteArray());
-    case QMetaType::QDate:
-        return QVariant(QDate::fromString(c.toString(), Qt::ISODate));
-    case QMetaType::QTime:
-        return QVariant(QTime::fromString(c.toString(), QStringLiteral("HH:mm:ss.zzz")));
-    case QMetaType::QDateTime:
-        return QVariant(QDateTime::fromString(c.toString(), Qt::ISODateWithMs));
-    default:
-        return QVariant(c.toString());
-    }
-}
-} // namespace
+// Local file
 
 Status RecordSet::saveToFile(const QString& path) const
 {
-    QCborArray fields;
-    for (const FieldDef& f : m_fields) {
-        if (f.calculated)
-            continue;
-        QCborMap m;
-        m.insert(QStringLiteral("name"), f.name);
-        m.insert(QStringLiteral("type"), QString::fromLatin1(QMetaType(f.type).name()));
-        m.insert(QStringLiteral("size"), f.size);
-        m.insert(QStringLiteral("required"), f.required);
-        m.insert(QStringLiteral("textBlob"), f.textBlob);
-        fields.append(m);
-    }
-    QCborArray rowsOut;
-    for (const Row& r : rowsConst()) {
-        QCborArray a;
-        for (int i = 0; i < m_fields.size(); ++i)
-            if (!m_fields[i].calculated)
-                a.append(toCbor(r.values.value(i), m_fields[i].type));
-        rowsOut.append(a);
-    }
-    QCborMap doc;
-    doc.insert(QStringLiteral("format"), kFormat);
-    doc.insert(QStringLiteral("version"), 1);
-    doc.insert(QStringLiteral("fields"), fields);
-    doc.insert(QStringLiteral("rows"), rowsOut);
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return makeError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path), file.errorString());
-    file.write(QCborValue(doc).toCbor());
-    if (!file.commit())
-        return makeError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path), file.errorString());
-    return {};
+    return RecordSetFile::write(path, m_fields, rowsConst());
 }
 
 Status RecordSet::loadFromFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return makeError(QStringLiteral("Não foi possível abrir o arquivo %1.").arg(path), file.errorString());
-    QCborParserError err;
-    const QCborValue root = QCborValue::fromCbor(file.readAll(), &err);
-    if (err.error != QCborError::NoError || root[QStringLiteral("format")].toString() != kFormat)
-        return makeError(QStringLiteral("O arquivo %1 não é uma tabela válida.").arg(path));
-    QList<FieldDef> defs;
-    for (const QCborValue& f : root[QStringLiteral("fields")].toArray()) {
-        FieldDef d;
-        d.name = f[QStringLiteral("name")].toString();
-        d.type =
-            static_cast<QMetaType::Type>(QMetaType::fromName(f[QStringLiteral("type")].toString().toLatin1()).id());
-        if (d.type == QMetaType::UnknownType)
-            d.type = QMetaType::QString;
-        d.size = static_cast<int>(f[QStringLiteral("size")].toInteger());
-        d.required = f[QStringLiteral("required")].toBool();
-        d.textBlob = f[QStringLiteral("textBlob")].toBool();
+    auto contents = RecordSetFile::read(path, static_cast<int>(m_nested.size()));
+    if (!contents)
+        return contents.error();
+    QList<FieldDef>& defs = contents.value().fields;
+    for (FieldDef& d : defs) {
         const int old = fieldIndex(d.name);
         if (old >= 0)
             d.label = m_fields[old].label;
-        defs << d;
     }
     close();
     setFields(defs);
-    auto store = std::make_shared<RowStore>();
-    store->loaded = true;
-    const QCborArray rowsIn = root[QStringLiteral("rows")].toArray();
-    store->rows.reserve(static_cast<size_t>(rowsIn.size()));
-    for (const QCborValue& rv : rowsIn) {
-        const QCborArray a = rv.toArray();
-        Row row;
-        row.values.resize(m_fields.size());
-        for (int i = 0; i < defs.size(); ++i)
-            row.values[i] = fromCbor(a.at(i), defs[i].type);
-        row.original = row.values;
-        row.details.resize(m_nested.size());
-        store->rows.push_back(std::move(row));
-    }
+    std::shared_ptr<RowStore> store = std::move(contents.value().store);
+    if (m_fields.size() > defs.size()) // room for the calculated fields
+        for (Row& row : store->rows) {
+            row.values.resize(m_fields.size());
+            row.original = row.values;
+        }
+    m_describedSql.clear();
+    m_forms.clear();
     m_state = State::Browse;
     setStore(std::move(store));
     Q_EMIT stateChanged();

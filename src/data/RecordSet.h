@@ -1,7 +1,12 @@
 #pragma once
 
 #include "core/Result.h"
+#include "data/ApplyRow.h"
+#include "data/ChangePacket.h"
+#include "data/FieldDef.h"
 #include "data/Provider.h"
+#include "data/RowStore.h"
+#include "data/RowValues.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -14,77 +19,26 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
-
-class QSqlQuery;
 
 namespace quelvo {
 
 class Database;
-
-struct FieldDef
-{
-    FieldDef() = default;
-    FieldDef(QString fieldName, QMetaType::Type fieldType = QMetaType::QString, int fieldSize = 0)
-        : name(std::move(fieldName)), type(fieldType), size(fieldSize)
-    {
-    }
-
-    QString name;
-    QMetaType::Type type = QMetaType::QString;
-    int size = 0;
-    bool required = false;
-    bool calculated = false;
-    bool textBlob = false;  // BLOB SUB_TYPE 1 read as text
-    bool fixedChar = false; // CHAR(n): the driver pads it, the set keeps it without trailing blanks
-    QString label;          // column title shown in grids (the name when empty)
-};
-
-enum class RowState : quint8 { Unchanged, Inserted, Modified, Deleted };
-
-struct RowStore;
-
-struct Row
-{
-    QVector<QVariant> values;
-    QVector<QVariant> original; // values as last read from or written to the database
-    RowState state = RowState::Unchanged;
-    QVector<std::shared_ptr<RowStore>> details; // one per nested set, created when first needed
-};
-
-struct RowStore
-{
-    std::vector<Row> rows;
-    std::vector<Row> deleted; // rows removed in memory whose deletion is not applied yet
-    bool loaded = false;
-};
-
-// A row on its way to the database, handed to the before-update hook, which may change
-// its values (for example to substitute a key) or refuse it.
-struct ApplyRow
-{
-    QString table;
-    RowState state;
-    const QList<FieldDef>* fields;
-    QVector<QVariant>* values;
-
-    QVariant value(const QString& field) const;
-    void setValue(const QString& field, const QVariant& v);
-};
-
-// The values of one row, as a filter sees them.
-struct RowValues
-{
-    const QList<FieldDef>* fields;
-    const QVector<QVariant>* values;
-    QVariant value(const QString& field) const;
-};
+class FirebirdStatement;
+class RecordSetWriter;
 
 // The client record set: rows in memory with their original values and change state, a
 // cursor, browse/edit/insert states, hooks, nested detail sets, and applyUpdates() that
 // sends every pending change of the set and its details to the database in one
-// transaction. Without a provider it is a purely local set (reference tables read from
-// files).
+// transaction (RecordSetWriter). Without a provider it is a purely local set (reference
+// tables read from files, RecordSetFile).
+//
+// Rows are read through statements prepared once per connection; a set and the detail
+// rows of its current row are read in one read-only transaction. A detail set whose rows
+// could not be read is inactive (nothing can be appended to it or edited) and its
+// readStatus() holds the error; open() returns it, and a read made while scrolling is
+// reported through failed().
 class RecordSet : public QObject
 {
     Q_OBJECT
@@ -98,6 +52,8 @@ public:
     QString name() const { return objectName(); }
     Database* database() const { return m_db; }
     const Provider& provider() const { return m_provider; }
+    // Whether post() applies at once (see ApplyOnPost); the provider's choice by default.
+    void setApplyOnPost(ApplyOnPost mode) { m_provider.applyOnPost = mode; }
     bool hasProvider() const { return m_db != nullptr && !m_provider.selectSql.isEmpty(); }
 
     // --- definition -------------------------------------------------------------------
@@ -178,14 +134,20 @@ public:
     // --- editing ----------------------------------------------------------------------
     Status append();
     Status edit();
+    // Ends the edit. A set whose provider applies on post applies every pending change of the
+    // set and its details at once and returns the apply's status (see ApplyOnPost).
     Status post();
     void cancel();
     Status remove();
 
     // --- changes ----------------------------------------------------------------------
     bool hasChanges() const; // this set and its details
+    // Writes every pending change of the set and its details in one transaction. When the
+    // database refuses it (or the connection is lost) nothing is written and the set stays as
+    // it was, every change still pending.
     Status applyUpdates();
-    // Applies; on error discards every pending change of the set and returns the error.
+    // Applies; when the database refuses, discards every pending change of the set and returns
+    // the error. A lost connection discards nothing: the changes wait for the reconnection.
     Status applyOrDiscard();
     void cancelUpdates();
     int nextProvisionalKey() { return --m_provisionalCounter; }
@@ -196,8 +158,8 @@ public:
     Status saveToFile(const QString& path) const;
     Status loadFromFile(const QString& path);
 
-    // The last error met where no caller could receive it (reading details while scrolling).
-    Error lastError() const { return m_lastError; }
+    // The error of the last read of this set's rows (a detail set whose rows could not be read).
+    Status readStatus() const;
     // Rows of a local set, added as unchanged rows.
     void appendLoadedRow(const QVector<QVariant>& values);
     void beginLocal(); // an empty local set in browse state with the current fields
@@ -207,38 +169,31 @@ Q_SIGNALS:
     void currentChanged();
     void dataReset();
     void valueChanged(int row, int column);
+    // An error met where no caller receives a status: detail rows that could not be read
+    // while scrolling, a post refused when the cursor moved away from the row being edited.
+    // Emitted by the set at the top of the tree.
+    void failed(const quelvo::Error& error);
 
 private:
+    friend class RecordSetWriter;
+
     Row* currentRow();
     const Row* currentRowConst() const;
     const std::vector<Row>& rowsConst() const;
     void setState(State s);
     void scrolled();
+    Status postAndApply();
     void bindDetails();
     Status loadDetails(RowStore& store);
-    void readFields(QSqlQuery& query);
-    QVariant readValue(const QSqlQuery& query, int column) const;
+    void describeFields(const FirebirdStatement& statement);
+    Status readRows(FirebirdStatement& statement, RowStore& store) const;
+    void reportFailure(const Error& error);
     RecordSet* root();
     void resetCounters();
     void setStore(std::shared_ptr<RowStore> store);
     int storeIndex(int visibleRow) const;
     void rebuildView();
-    static std::shared_ptr<RowStore> cloneStore(const RowStore& store);
-    static void acceptStore(RowStore& store);
-    static void revertStore(RowStore& store);
-    static bool storeHasChanges(const RowStore& store);
-
-    struct PendingLog
-    {
-        QString table;
-        QJsonObject packet;
-    };
-    Status applyLevel(RowStore& store, QList<PendingLog>& logs);
-    Status writeRow(Row& row, bool& wrote);
-    Status deleteRow(const Row& row);
-    Status assignKeysForInsert(Row& row);
-    QStringList writableFields() const;
-    QJsonObject packetFor(const RowStore& store) const;
+    void reloadView(int cursor);
 
     Database* m_db = nullptr;
     Provider m_provider;
@@ -254,7 +209,11 @@ private:
     State m_state = State::Inactive;
     QVector<QVariant> m_editBackup;
     int m_provisionalCounter = 0;
-    Error m_lastError;
+    std::optional<Error> m_readError;   // this set's rows could not be read
+    std::optional<Error> m_openFailure; // first detail read that failed while open() ran
+    bool m_opening = false;
+    QString m_describedSql; // the select whose columns m_fields describe
+    QVector<int> m_forms;   // how each selected column is read (FirebirdStatement::Form)
     std::function<bool(const RowValues&)> m_filter;
     QStringList m_orderFields;
     QList<bool> m_orderDescending;
@@ -266,8 +225,5 @@ private:
     QStringList m_linkFields;
     QList<RecordSet*> m_nested;
 };
-
-// Writes a value as text for change packets and local files (dates ISO, bytes base64).
-QJsonValue variantToJson(const QVariant& value);
 
 } // namespace quelvo

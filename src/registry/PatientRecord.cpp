@@ -61,6 +61,8 @@ void PatientRecord::buildSets()
     master.keyFields = {kNomeId};
     master.keyScheme = KeyScheme::ProvisionalGenerator;
     master.generator = QStringLiteral("SEQ_CADASTRO_NOMEID");
+    // Every post of the worker applies him with his detail rows; a refusal discards.
+    master.applyOnPost = ApplyOnPost::DiscardOnRefusal;
     m_cliente = new RecordSet(m_context.database, master, this);
     m_cliente->setObjectName(QStringLiteral("cdsCliente"));
     m_cliente->setParam(kNomeId, QVariant());
@@ -140,7 +142,6 @@ void PatientRecord::buildSets()
         if (m_context.session.lblCliente && changeLogHook)
             changeLogHook(tabela, packet);
     };
-    m_cliente->afterPost = [this](RecordSet&) { afterMasterPost(); };
     m_cliente->afterScroll = [this](RecordSet& set) { Q_EMIT workerChanged(set.value(kNomeId)); };
 }
 
@@ -158,7 +159,11 @@ Status PatientRecord::openWorker(const QVariant& nomeId)
         m_cliente->cancelUpdates();
     m_openedId = nomeId;
     m_cliente->setParam(kNomeId, nomeId.isNull() ? QVariant() : QVariant(nomeId.toInt()));
-    return m_cliente->open();
+    const Status st = m_cliente->open();
+    // A worker whose detail rows could not be read is not shown: his details would look empty.
+    if (!st)
+        m_cliente->close();
+    return st;
 }
 
 QVariant PatientRecord::currentId() const
@@ -182,6 +187,7 @@ void PatientRecord::setDefaults()
         return;
     auto number =
         Keys::provisionalRecordNumber(*m_context.database, QStringLiteral("CADASTRO"), kNomeId, std::abs(pending));
+    // Only a preview: without it the record number is still set at the save, from the key drawn.
     if (number)
         m_cliente->setValue(kProntuario, number.value());
 }
@@ -196,7 +202,8 @@ bool PatientRecord::validateName(RecordSet& set, const QVariant& value)
                        "AND NOMEID <> ?"),
         {value.toString(), set.value(kNomeId).toInt()});
     if (!found) {
-        showError(found.error());
+        // A validator has no caller to return the error to: it is told here, and the name is kept.
+        m_context.prompts->error(found.error().text());
         return true;
     }
     if (found.value().toInt() == 0)
@@ -301,21 +308,16 @@ bool PatientRecord::isEditing() const
 
 Status PatientRecord::save()
 {
-    Status st = postDetails();
-    if (!st) {
-        showError(st.error());
+    if (const Status st = postDetails(); !st)
         return st;
-    }
     if (m_cliente->isEditing()) {
-        m_lastApplyError.reset();
-        st = m_cliente->post(); // applies (afterMasterPost), which reports its own errors
-        if (!st) {
-            showError(st.error());
+        // The post applies: a refusal discards the pending changes, a lost connection keeps
+        // them with the worker still in edit.
+        const Status st = m_cliente->post();
+        m_batchWorkerId = QVariant();
+        if (!st)
             return st;
-        }
-        if (m_lastApplyError)
-            return *m_lastApplyError;
-        return {};
+        return reopenSaved();
     }
     if (m_cliente->hasChanges())
         return applyAndReopen();
@@ -327,34 +329,22 @@ void PatientRecord::cancel()
     m_cliente->cancelUpdates();
 }
 
-void PatientRecord::afterMasterPost()
-{
-    if (m_applying)
-        return;
-    (void)applyAndReopen();
-}
-
 Status PatientRecord::applyAndReopen()
 {
-    m_applying = true;
     const Status st = m_cliente->applyOrDiscard();
-    m_applying = false;
     m_batchWorkerId = QVariant();
-    if (!st) {
-        m_lastApplyError = st.error();
-        showError(st.error());
+    if (!st)
         return st;
-    }
+    return reopenSaved();
+}
+
+Status PatientRecord::reopenSaved()
+{
     // Open again on the worker just written, so a new worker stays on the screen after saving.
     QVariant id = m_cliente->value(kNomeId);
     if (id.isNull() || id.toLongLong() < 0)
         id = m_openedId;
-    const Status opened = openWorker(id);
-    if (!opened) {
-        m_lastApplyError = opened.error();
-        showError(opened.error());
-    }
-    return opened;
+    return openWorker(id);
 }
 
 Status PatientRecord::beforeUpdate(RecordSet& level, ApplyRow& row)
@@ -378,11 +368,8 @@ Status PatientRecord::deleteVaccination()
     RecordSet* vacinas = nested(kVacinas);
     if (!vacinas || vacinas->isEmpty())
         return {};
-    Status st = vacinas->remove();
-    if (!st) {
-        showError(st.error());
+    if (const Status st = vacinas->remove(); !st)
         return st;
-    }
     // The deletion is written at once, with whatever else of the worker is pending.
     if (m_cliente->isEditing())
         return save();
@@ -395,7 +382,10 @@ Status PatientRecord::deleteVaccination()
 bool PatientRecord::deletionProtected() const
 {
     RecordSet* cadastro2 = nested(kCadastro2);
-    return cadastro2 && !cadastro2->isEmpty() && cadastro2->text(QStringLiteral("PROTEGETRABALHO")).trimmed() == kYes;
+    // Flags that could not be read protect the worker.
+    if (!cadastro2 || !cadastro2->readStatus())
+        return true;
+    return !cadastro2->isEmpty() && cadastro2->text(QStringLiteral("PROTEGETRABALHO")).trimmed() == kYes;
 }
 
 Result<bool> PatientRecord::hasActiveJobs() const
@@ -417,10 +407,10 @@ Status PatientRecord::deleteWorker()
     const QVariant id = currentId();
     if (id.isNull() || id.toLongLong() < 0)
         return makeError(QStringLiteral("Selecione um funcionário antes."));
-    auto done = m_context.database->exec(QStringLiteral("EXECUTE PROCEDURE PROC_DEL_CADASTRO(?, ?)"),
-                                         QVariantList{id.toInt(), QStringLiteral("N")});
+    const Status done = m_context.database->executeWrite(QStringLiteral("EXECUTE PROCEDURE PROC_DEL_CADASTRO(?, ?)"),
+                                                         {id.toInt(), QStringLiteral("N")});
     if (!done)
-        return done.error();
+        return done;
     return openNone();
 }
 
@@ -437,33 +427,23 @@ QByteArray PatientRecord::photo() const
 
 Status PatientRecord::setPhoto(const QByteArray& jpeg)
 {
-    auto fail = [this](const Error& error) -> Status {
-        showError(error);
-        return error;
-    };
     if (!hasWorker())
-        return fail(makeError(QStringLiteral("Selecione um funcionário antes.")));
+        return makeError(QStringLiteral("Selecione um funcionário antes."));
     RecordSet* img = nested(kImg);
     Status st;
     if (!img->isEditing())
         st = img->isEmpty() ? img->append() : img->edit();
     if (!st)
-        return fail(st.error());
+        return st;
     if (!img->setValue(QStringLiteral("IMG"), jpeg.isEmpty() ? QVariant() : QVariant(jpeg)))
-        return fail(makeError(QStringLiteral("Não foi possível guardar a fotografia.")));
+        return makeError(QStringLiteral("Não foi possível guardar a fotografia."));
     // While the worker is being typed the picture goes with him when he is saved.
     if (m_cliente->isEditing())
         return {};
     st = img->post();
     if (!st)
-        return fail(st.error());
+        return st;
     return applyAndReopen();
-}
-
-void PatientRecord::showError(const Error& error) const
-{
-    if (m_context.prompts)
-        m_context.prompts->error(error.text());
 }
 
 } // namespace quelvo

@@ -9,7 +9,6 @@
 #include <QVariant>
 
 #include <functional>
-#include <optional>
 
 namespace quelvo {
 
@@ -24,9 +23,11 @@ struct ApplyRow;
 //
 // A new worker carries a provisional negative NOMEID and a provisional PRONTUARIO until the
 // apply, which draws SEQ_CADASTRO_NOMEID (and GEN_VACINAS_ID for new vaccinations) and
-// copies the key into PRONTUARIO and the nested rows. Every post of the master applies;
-// afterwards the set is opened again on the worker just saved. A failed apply shows the
-// database's message and discards the pending changes.
+// copies the key into PRONTUARIO and the nested rows. Every post of the master applies
+// (ApplyOnPost::DiscardOnRefusal); afterwards the set is opened again on the worker just saved.
+// A refused apply discards the pending changes; a lost connection keeps them, the worker still
+// in edit, for a save after reconnecting. Errors are returned, never shown here (only the
+// questions and warnings of the field validators are asked while the values are typed).
 class PatientRecord : public QObject
 {
     Q_OBJECT
@@ -57,7 +58,8 @@ public:
     RecordSet* nested(const QString& table) const;
 
     // --- opening ---------------------------------------------------------------------------
-    // Opens the worker with that id; a null id opens none (an empty set).
+    // Opens the worker with that id; a null id opens none (an empty set). When his detail rows
+    // cannot be read the error is returned and no worker is shown.
     Status openWorker(const QVariant& nomeId);
     Status openNone() { return openWorker(QVariant()); }
     // The id of the current worker; null when there is none. Negative while it is new.
@@ -71,20 +73,19 @@ public:
     // Puts the current worker and his one-row details in edit.
     Status editWorker();
     bool isEditing() const;
-    // Posts the details being edited and the worker, which applies. Every error is shown to
-    // the user and returned.
+    // Posts the details being edited and the worker, which applies.
     Status save();
     // Cancels the edit and discards every pending change of the worker.
     void cancel();
     // Applies the pending changes (apply or discard) and opens the set again on the current
-    // worker. A database error is shown and returned.
+    // worker.
     Status applyAndReopen();
 
     // Deletes the current vaccination and applies the deletion.
     Status deleteVaccination();
 
     // --- deletion of the worker -------------------------------------------------------------------
-    // CADASTRO2.PROTEGETRABALHO = 'Y'.
+    // CADASTRO2.PROTEGETRABALHO = 'Y', or the flags could not be read.
     bool deletionProtected() const;
     // Whether the worker has a job that is not deleted.
     Result<bool> hasActiveJobs() const;
@@ -96,7 +97,7 @@ public:
     // The JPEG picture of the current worker; empty when he has none.
     QByteArray photo() const;
     // Stores a JPEG picture (an empty one deletes it). While the worker is being edited the
-    // picture is saved with him; otherwise it is applied at once. Errors are shown and returned.
+    // picture is saved with him; otherwise it is applied at once.
     Status setPhoto(const QByteArray& jpeg);
 
     // --- age ----------------------------------------------------------------------------------------
@@ -120,17 +121,14 @@ private:
     bool validateName(RecordSet& set, const QVariant& value);
     bool validateBirthDate(const QVariant& value);
     Status beforeUpdate(RecordSet& level, ApplyRow& row);
-    void afterMasterPost();
+    Status reopenSaved();
     Status prepareDetails();
     Status postDetails();
-    void showError(const Error& error) const;
 
     AppContext& m_context;
     RecordSet* m_cliente = nullptr;
     QVariant m_openedId;
-    QVariant m_batchWorkerId;
-    bool m_applying = false;
-    std::optional<Error> m_lastApplyError;
+    QVariant m_batchWorkerId; // the key drawn for the new worker during an apply
 };
 
 } // namespace quelvo

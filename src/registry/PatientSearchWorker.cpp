@@ -1,6 +1,7 @@
 #include "registry/PatientSearchWorker.h"
 
 #include "data/Database.h"
+#include "data/DatabaseError.h"
 #include "registry/PatientSearchEngine.h"
 
 #include <QTimer>
@@ -35,16 +36,45 @@ bool PatientSearchWorker::superseded(int generation) const
     return m_latest->load() != generation;
 }
 
+// A connection lost under an earlier search (the server restarted, the network dropped) is
+// opened again on the next one; so is a connection that could not be opened before.
+void PatientSearchWorker::reconnectIfLost()
+{
+    if (m_engine && !m_connectionLost && !m_db->connectionLost())
+        return;
+    m_engine.reset(); // its list and cursor belonged to the connection that is gone
+    m_packDb.reset();
+    m_listGeneration = -1;
+    m_connectionLost = false;
+    if (!m_db) {
+        open();
+        return;
+    }
+    if (Status st = m_db->reconnect(); !st) {
+        m_openError = st.error().text();
+        return;
+    }
+    m_openError.clear();
+    m_engine = std::make_unique<PatientSearchEngine>(*m_db);
+}
+
 void PatientSearchWorker::search(int generation, const PatientSearchQuery& query)
 {
     if (superseded(generation))
         return;
     PatientSearchPage page;
-    if (!m_engine) {
-        page.error = m_openError;
-    } else {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        reconnectIfLost();
+        if (!m_engine) {
+            page = PatientSearchPage();
+            page.error = m_openError;
+            break;
+        }
         page = m_engine->start(query, [this, generation] { return superseded(generation); });
         m_listGeneration = generation;
+        if (!DatabaseError::isConnectionLostText(page.error))
+            break;
+        m_connectionLost = true; // and once more on a new connection
     }
     if (superseded(generation))
         return;
@@ -58,6 +88,8 @@ void PatientSearchWorker::fetchMore(int generation, int count)
     if (!m_engine || superseded(generation) || m_listGeneration != generation)
         return;
     PatientSearchPage page = m_engine->more(count);
+    if (DatabaseError::isConnectionLostText(page.error))
+        m_connectionLost = true;
     page.generation = generation;
     Q_EMIT moreRows(page);
 }

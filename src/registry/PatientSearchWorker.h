@@ -17,7 +17,8 @@ class PatientSearchEngine;
 // The search engine in the search window's worker thread, on a database connection of its
 // own. Every request carries its generation; `latest` holds the newest one the window asked
 // for, so work for an older text stops at the next step and is never answered. While no
-// request waits, the worker packs the index pieces its searches found loose.
+// request waits, the worker packs the index pieces its searches found loose. A connection
+// that was lost is opened again by the next search, which is then run on it.
 class PatientSearchWorker : public QObject
 {
     Q_OBJECT
@@ -37,6 +38,7 @@ Q_SIGNALS:
 
 private:
     bool superseded(int generation) const;
+    void reconnectIfLost();
     void packWhileIdle();
 
     DatabaseSettings m_settings;
@@ -47,6 +49,7 @@ private:
     std::unique_ptr<PatientSearchEngine> m_engine;
     QString m_openError;
     int m_listGeneration = -1; // the generation whose list the engine holds
+    bool m_connectionLost = false;
 };
 
 } // namespace quelvo

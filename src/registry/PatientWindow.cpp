@@ -561,11 +561,14 @@ bool PatientWindow::saveWorker()
 {
     if (!commitFields())
         return false;
-    if (!m_record.save())
-        return false;
+    Status st = m_record.save();
     // Whatever is still pending (a detail edited on its own) goes too.
-    if (m_record.cdsCliente()->hasChanges() && !m_record.applyAndReopen())
+    if (st && m_record.cdsCliente()->hasChanges())
+        st = m_record.applyAndReopen();
+    if (!st) {
+        showError(st.error().text());
         return false;
+    }
     hideCityList();
     return true;
 }
@@ -743,6 +746,7 @@ void PatientWindow::closeEvent(QCloseEvent* event)
     if (m_camera)
         m_camera->turnOff();
     hideCityList();
+    // Only to let go of the worker shown: a failure leaves the set closed, which is as good.
     (void)m_record.openNone();
     Q_EMIT closed();
 }
@@ -803,8 +807,8 @@ QString PatientWindow::suggestedPhotoPath() const
 
 void PatientWindow::storePhoto(const QByteArray& jpeg)
 {
-    // The record reports its own errors.
-    (void)m_record.setPhoto(jpeg);
+    if (const Status st = m_record.setPhoto(jpeg); !st)
+        showError(st.error().text());
 }
 
 void PatientWindow::importPhoto()
@@ -879,7 +883,9 @@ void PatientWindow::pastePhoto()
     }
     if (!m_record.hasWorker())
         return;
-    if (m_record.setPhoto(encodeJpeg(image)))
+    if (const Status st = m_record.setPhoto(encodeJpeg(image)); !st)
+        showError(st.error().text());
+    else
         clipboard->clear();
 }
 

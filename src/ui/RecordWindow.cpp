@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Prompts.h"
 #include "data/RecordSet.h"
+#include "ui/DatabaseErrorPrompt.h"
 #include "ui/FieldBinder.h"
 #include "ui/WindowPlacement.h"
 
@@ -216,8 +217,7 @@ bool RecordWindow::askSaveBeforeClose(const QString& title, const QString& text)
 
 void RecordWindow::showError(const QString& text) const
 {
-    if (m_context.prompts)
-        m_context.prompts->error(text);
+    DatabaseErrorPrompt::show(m_context, text);
 }
 
 QWidget* RecordWindow::placementFrame() const

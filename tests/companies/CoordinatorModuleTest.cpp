@@ -88,6 +88,28 @@ private Q_SLOTS:
         QVERIFY(!module.hasPendingChanges());
     }
 
+    // A save the database refuses comes back with its message, nothing of it is written and
+    // the pending coordinator is discarded (apply or discard).
+    void refusedSaveIsReturnedAndDiscarded()
+    {
+        CoordinatorModule module(*m_context);
+        QVERIFY(module.open());
+        QVERIFY(module.appendCoordinator());
+        QVERIFY(module.coordinators()->setValue(QStringLiteral("NOME"), QString(300, QLatin1Char('X'))));
+        QVERIFY(module.appendExaminer());
+        QVERIFY(module.examiners()->setValue(QStringLiteral("EXAMINADOR"), QStringLiteral("DR. CARLOS")));
+        const Status st = module.save();
+        QVERIFY(!st.ok());
+        QVERIFY2(st.error().detail.contains(QStringLiteral("truncation"), Qt::CaseInsensitive) ||
+                     st.error().detail.contains(QStringLiteral("overflow"), Qt::CaseInsensitive),
+                 qPrintable(st.error().text()));
+        QVERIFY(!module.isEditing());
+        QVERIFY(!module.hasPendingChanges());
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM COORDENADOR")).value().toInt(), 0);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM EXAMINADOR")).value().toInt(), 0);
+        QVERIFY(m_prompts.asked().isEmpty());
+    }
+
     // The SMTP password column holds only the sealed text; the installation key in
     // Quelvo.ini opens it, another key does not.
     void smtpPasswordStoredSealed()

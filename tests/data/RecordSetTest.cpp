@@ -1,9 +1,11 @@
 #include "data/RecordSet.h"
 #include "data/Database.h"
+#include "data/DatabaseError.h"
 #include "data/RecordSetModel.h"
 #include "support/TestDatabase.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +53,21 @@ int countRows(Database& db, const QString& sql, const QVariantList& values = {})
 {
     auto v = db.scalar(sql, values);
     return v ? v.value().toInt() : -1;
+}
+
+// Transactions the server holds open for the attachment of `db`, as a second connection sees them.
+int openTransactions(Database& db, Database& observer)
+{
+    auto id = db.scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+    if (!id)
+        return -1;
+    return countRows(observer, QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = ?"),
+                     {id.value()});
+}
+
+QString errorText(const Status& st)
+{
+    return st.ok() ? QString() : st.error().text();
 }
 
 } // namespace
@@ -231,6 +248,225 @@ private Q_SLOTS:
         QVERIFY(!st.ok());
         QVERIFY(st.error().message.contains(QStringLiteral("O campo Nome")));
         QVERIFY(set->isEditing());
+    }
+
+    // A set that applies on post: what the database refuses comes back from post() with the
+    // database's text, and the row stays in edit with what was typed (or, for apply or discard,
+    // the set goes back to the database's rows); what it accepts leaves nothing pending.
+    void applyOnPost_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("accepted") << int(ApplyOnPost::KeepOnRefusal) << "ANA SOUZA" << false;
+        QTest::newRow("refused, kept in edit")
+            << int(ApplyOnPost::KeepOnRefusal) << QString(90, QLatin1Char('X')) << true;
+        QTest::newRow("refused, discarded")
+            << int(ApplyOnPost::DiscardOnRefusal) << QString(90, QLatin1Char('X')) << true;
+    }
+    void applyOnPost()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, name);
+        QFETCH(bool, refused);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME, CIDADE) VALUES (500, 'MARIA', 'X')")));
+        auto set = makeWorkerSet(*m_db);
+        set->setApplyOnPost(static_cast<ApplyOnPost>(mode));
+        set->setParam(QStringLiteral("NOMEID"), 500);
+        QVERIFY(set->open());
+        QVERIFY(set->edit());
+        QVERIFY(set->setValue(QStringLiteral("CIDADE"), QStringLiteral("SÃO PAULO")));
+        QVERIFY(set->setValue(QStringLiteral("NOME"), name));
+        RecordSet* c2 = set->nested(QStringLiteral("CADASTRO2"));
+        QVERIFY(c2->append());
+        QVERIFY(c2->setValue(QStringLiteral("NIT"), QStringLiteral("123")));
+        QVERIFY(c2->post());
+
+        const Status st = set->post();
+        QCOMPARE(st.ok(), !refused);
+        const QString stored =
+            m_db->scalar(QStringLiteral("SELECT NOME || CIDADE FROM CADASTRO WHERE NOMEID = 500")).value().toString();
+        const int details = countRows(*m_db, QStringLiteral("SELECT COUNT(*) FROM CADASTRO2 WHERE NOMEID = 500"));
+        if (!refused) {
+            QCOMPARE(stored, name + QStringLiteral("SÃO PAULO"));
+            QCOMPARE(details, 1);
+            QCOMPARE(set->state(), RecordSet::State::Browse);
+            QVERIFY(!set->hasChanges());
+            return;
+        }
+        QVERIFY2(st.error().detail.contains(QStringLiteral("truncation"), Qt::CaseInsensitive) ||
+                     st.error().detail.contains(QStringLiteral("overflow"), Qt::CaseInsensitive),
+                 qPrintable(st.error().text()));
+        QCOMPARE(st.error().message, DatabaseError::make(st.error().detail).message); // Portuguese, detail apart
+        QCOMPARE(stored, QStringLiteral("MARIAX"));
+        QCOMPARE(details, 0);
+        if (mode == int(ApplyOnPost::KeepOnRefusal)) {
+            QCOMPARE(set->state(), RecordSet::State::Edit);
+            QCOMPARE(set->text(QStringLiteral("NOME")), name);
+            QCOMPARE(set->text(QStringLiteral("CIDADE")), QStringLiteral("SÃO PAULO"));
+            QCOMPARE(c2->count(), 1);
+            // Corrected, the same post goes through.
+            QVERIFY(set->setValue(QStringLiteral("NOME"), QStringLiteral("MARIA JOSÉ")));
+            QVERIFY2(set->post().ok(), "corrected post");
+            QVERIFY(!set->hasChanges());
+            QCOMPARE(countRows(*m_db, QStringLiteral("SELECT COUNT(*) FROM CADASTRO2 WHERE NOMEID = 500")), 1);
+        } else {
+            QCOMPARE(set->state(), RecordSet::State::Browse);
+            QCOMPARE(set->text(QStringLiteral("NOME")), QStringLiteral("MARIA"));
+            QCOMPARE(c2->count(), 0);
+            QVERIFY(!set->hasChanges());
+        }
+    }
+
+    // A commit the database refuses (here a trigger on commit raising an exception) is rolled
+    // back: the server holds no transaction of the connection any more, nothing is written,
+    // and the record set is as it was, every change still pending.
+    void refusedCommitIsRolledBack_data()
+    {
+        QTest::addColumn<bool>("throughRecordSet");
+        QTest::newRow("record set apply") << true;
+        QTest::newRow("transaction of the driver") << false;
+    }
+    void refusedCommitIsRolledBack()
+    {
+        QFETCH(bool, throughRecordSet);
+        QVERIFY(m_db->execDirect(QStringLiteral("CREATE EXCEPTION E_RECUSA 'Recusado no commit'")));
+        QVERIFY(m_db->execDirect(QStringLiteral(
+            "CREATE TRIGGER T_RECUSA ACTIVE ON TRANSACTION COMMIT AS BEGIN "
+            "IF (EXISTS(SELECT 1 FROM CADASTRO WHERE NOME = 'RECUSA NO COMMIT')) THEN EXCEPTION E_RECUSA; END")));
+        auto observer = m_testDb->connect(QStringLiteral("QVX_OBSERVER"));
+        QVERIFY(observer);
+        const int before = countRows(*observer, QStringLiteral("SELECT COUNT(*) FROM CADASTRO"));
+
+        Status st;
+        std::unique_ptr<RecordSet> set;
+        if (throughRecordSet) {
+            set = makeWorkerSet(*m_db);
+            set->setParam(QStringLiteral("NOMEID"), QVariant());
+            QVERIFY(set->open());
+            QVERIFY(set->append());
+            QVERIFY(set->setValue(QStringLiteral("NOME"), QStringLiteral("RECUSA NO COMMIT")));
+            QVERIFY(set->post());
+            RecordSet* vac = set->nested(QStringLiteral("VACINAS"));
+            QVERIFY(vac->append());
+            QVERIFY(vac->setValue(QStringLiteral("VACINA"), QStringLiteral("FEBRE AMARELA")));
+            QVERIFY(vac->setValue(QStringLiteral("DATA"), QDate(2026, 3, 1)));
+            QVERIFY(vac->post());
+            st = set->applyUpdates();
+        } else {
+            QVERIFY(m_db->beginTransaction());
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (900, 'RECUSA NO COMMIT')")));
+            st = m_db->commit();
+            QVERIFY(!m_db->inTransaction());
+        }
+        QVERIFY(!st.ok());
+        QVERIFY2(st.error().detail.contains(QStringLiteral("Recusado no commit")), qPrintable(errorText(st)));
+        QCOMPARE(openTransactions(*m_db, *observer), 0);
+        QCOMPARE(countRows(*observer, QStringLiteral("SELECT COUNT(*) FROM CADASTRO")), before);
+        QCOMPARE(countRows(*observer, QStringLiteral("SELECT COUNT(*) FROM VACINAS")), 0);
+        if (!throughRecordSet)
+            return;
+        QVERIFY(set->hasChanges());
+        QCOMPARE(set->count(), 1);
+        QCOMPARE(set->value(QStringLiteral("NOMEID")).toInt(), -1); // the key drawn was given back
+        QCOMPARE(set->nested(QStringLiteral("VACINAS"))->count(), 1);
+        // Once the cause is gone the same changes are applied.
+        QVERIFY(set->edit());
+        QVERIFY(set->setValue(QStringLiteral("NOME"), QStringLiteral("ACEITO NO COMMIT")));
+        QVERIFY(set->post());
+        QVERIFY2(set->applyUpdates().ok(), "second apply");
+        QCOMPARE(countRows(*observer, QStringLiteral("SELECT COUNT(*) FROM CADASTRO WHERE NOME = 'ACEITO NO COMMIT'")),
+                 1);
+        QCOMPARE(countRows(*observer, QStringLiteral("SELECT COUNT(*) FROM VACINAS")), 1);
+    }
+
+    // A row another workstation deleted, or holds locked, is refused with a message that names
+    // it; nothing is written and the change stays pending.
+    void rowChangedElsewhere_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("deleted") << true
+                                 << "O registro de CADASTRO com NOMEID = 500 não existe mais: foi apagado em "
+                                    "outra estação. Abra-o novamente para continuar.";
+        QTest::newRow("locked") << false
+                                << "O registro de CADASTRO com NOMEID = 500 está sendo alterado em outra "
+                                   "estação. Tente gravar de novo em instantes.";
+    }
+    void rowChangedElsewhere()
+    {
+        QFETCH(bool, deleted);
+        QFETCH(QString, message);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (500, 'MARIA')")));
+        auto other = m_testDb->connect(QStringLiteral("QVX_OTHER"));
+        QVERIFY(other);
+        auto set = makeWorkerSet(*m_db);
+        set->setParam(QStringLiteral("NOMEID"), 500);
+        QVERIFY(set->open());
+        QVERIFY(set->edit());
+        QVERIFY(set->setValue(QStringLiteral("BAIRRO"), QStringLiteral("SÉ")));
+        QVERIFY(set->post());
+        if (deleted) {
+            QVERIFY(other->exec(QStringLiteral("DELETE FROM CADASTRO WHERE NOMEID = 500")));
+        } else {
+            QVERIFY(other->beginTransaction());
+            QVERIFY(other->exec(QStringLiteral("UPDATE CADASTRO SET CIDADE = 'X' WHERE NOMEID = 500")));
+            m_db->setLockTimeout(1);
+        }
+        const Status st = set->applyUpdates();
+        if (!deleted)
+            other->rollback();
+        QVERIFY(!st.ok());
+        QCOMPARE(st.error().message, message);
+        QVERIFY(set->hasChanges());
+        QCOMPARE(set->text(QStringLiteral("BAIRRO")), QStringLiteral("SÉ"));
+    }
+
+    // Detail rows that cannot be read are an error the caller gets: the detail set shows
+    // nothing and takes no new row; once read on another master row it works again, and a
+    // failure met while scrolling is signalled.
+    void detailReadFailureSurfaces()
+    {
+        for (int id : {700, 701})
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (?, 'JOSE')"), {id}));
+        for (int id : {700, 701})
+            QVERIFY(m_db->exec(QStringLiteral("INSERT INTO VACINAS (VACINAID, NOMEID, VACINA, DATA) "
+                                              "VALUES (?, ?, 'GRIPE', '2026-03-01')"),
+                               {id, id}));
+        Provider master;
+        master.table = QStringLiteral("CADASTRO");
+        master.selectSql = QStringLiteral("SELECT NOMEID, NOME FROM CADASTRO WHERE NOMEID >= :FROMID ORDER BY NOMEID");
+        master.keyFields = {QStringLiteral("NOMEID")};
+        RecordSet set(m_db.get(), master);
+        Provider vac;
+        vac.table = QStringLiteral("VACINAS");
+        // The rows of worker 700 cannot be read: a division by zero while they are fetched.
+        vac.selectSql = QStringLiteral(
+            "SELECT VACINAID, NOMEID, VACINA FROM VACINAS WHERE NOMEID = :NOMEID AND 1 / (NOMEID - 700) <> 0");
+        vac.keyFields = {QStringLiteral("VACINAID")};
+        RecordSet* vacinas = set.addNested(QStringLiteral("VACINAS"), vac, {QStringLiteral("NOMEID")});
+        QSignalSpy failures(&set, &RecordSet::failed);
+        set.setParam(QStringLiteral("FROMID"), 700);
+
+        const Status opened = set.open();
+        QVERIFY(!opened.ok());
+        QVERIFY2(opened.error().detail.contains(QStringLiteral("divide by zero"), Qt::CaseInsensitive),
+                 qPrintable(errorText(opened)));
+        QCOMPARE(set.count(), 2);
+        QVERIFY(!vacinas->isActive());
+        QVERIFY(!vacinas->readStatus().ok());
+        QVERIFY(!vacinas->append().ok());
+        QCOMPARE(failures.count(), 0); // returned by open(), not signalled
+
+        QVERIFY(set.next());
+        QVERIFY(vacinas->isActive());
+        QVERIFY(vacinas->readStatus().ok());
+        QCOMPARE(vacinas->count(), 1);
+
+        QVERIFY(set.prior());
+        QVERIFY(!vacinas->isActive());
+        QCOMPARE(failures.count(), 1);
+        QCOMPARE(failures.first().first().value<Error>().detail, vacinas->readStatus().error().detail);
     }
 
     void saveAndLoadRoundTrip()

@@ -275,7 +275,8 @@ private Q_SLOTS:
         QCOMPARE(tables.contains(QStringLiteral("CADASTRO2")), switchOn);
     }
 
-    // A refused apply tells the database's reason and goes back to what the database holds.
+    // A refused apply returns the database's reason (the window shows it: PatientSaveTest) and
+    // goes back to what the database holds.
     void failedApplyIsShown()
     {
         run(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (3, 'RITA')"));
@@ -284,12 +285,32 @@ private Q_SLOTS:
         QVERIFY(record.editWorker());
         record.cdsCliente()->setValue(QStringLiteral("NOME"), QStringLiteral("RITA DE CASSIA"));
         record.nested(PatientRecord::kCadastro2)->setValue(QStringLiteral("NIT"), QString(20, QLatin1Char('9')));
-        QVERIFY(!record.save());
-        QCOMPARE(m_t->prompts.asked().size(), 1);
-        QVERIFY(m_t->prompts.asked().first().text.contains(QStringLiteral("truncation"), Qt::CaseInsensitive) ||
-                m_t->prompts.asked().first().text.contains(QStringLiteral("overflow"), Qt::CaseInsensitive));
+        const Status st = record.save();
+        QVERIFY(!st.ok());
+        QVERIFY(st.error().text().contains(QStringLiteral("truncation"), Qt::CaseInsensitive) ||
+                st.error().text().contains(QStringLiteral("overflow"), Qt::CaseInsensitive));
+        QVERIFY(m_t->prompts.asked().isEmpty()); // a module never opens a dialog
+        QVERIFY(!record.isEditing());
         QCOMPARE(record.cdsCliente()->text(QStringLiteral("NOME")), QStringLiteral("RITA"));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM CADASTRO2")).toInt(), 0);
+    }
+
+    // A worker whose detail rows cannot be read is not shown with empty-looking details: the
+    // error comes back, there is nothing to edit or add, and he counts as protected.
+    void unreadableDetailsAreAnError()
+    {
+        run(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (4, 'PAULO')"));
+        run(QStringLiteral("INSERT INTO CADASTRO2 (NOMEID, PROTEGETRABALHO) VALUES (4, 'Y')"));
+        run(QStringLiteral("ALTER TABLE CADASTRO2 ALTER COLUMN NIT TO NIT_ANTIGO"));
+        PatientRecord record(m_t->context);
+        const Status st = record.openWorker(4);
+        QVERIFY(!st.ok());
+        QVERIFY2(st.error().detail.contains(QStringLiteral("NIT")), qPrintable(st.error().text()));
+        QVERIFY(!record.hasWorker());
+        QVERIFY(record.deletionProtected());
+        QVERIFY(!record.editWorker().ok());
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM CADASTRO2")).toInt(), 1);
+        QVERIFY(m_t->prompts.asked().isEmpty());
     }
 
     // A photo stored while browsing is written at once and read back the same.
@@ -298,7 +319,7 @@ private Q_SLOTS:
         run(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (9, 'BRUNO')"));
         PatientRecord record(m_t->context);
         QVERIFY(record.openWorker(9));
-        const QByteArray jpeg("\xFF\xD8\xFF\xE0 not really a picture", 28);
+        const QByteArray jpeg = QByteArrayLiteral("\xFF\xD8\xFF\xE0 not really a picture");
         QVERIFY(record.setPhoto(jpeg));
         QVERIFY(record.openNone());
         QVERIFY(record.openWorker(9));

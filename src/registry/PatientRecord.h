@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "registry/PatientCities.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -60,6 +61,9 @@ public:
     // Opens the worker with that id; a null id opens none (an empty set).
     Status openWorker(const QVariant& nomeId);
     Status openNone() { return openWorker(QVariant()); }
+    // Opens a worker as the searches find him: one flagged deleted, like an id no worker has,
+    // opens none.
+    Status openFoundWorker(int nomeId);
     // The id of the current worker; null when there is none. Negative while it is new.
     QVariant currentId() const;
     bool hasWorker() const;
@@ -99,6 +103,10 @@ public:
     // picture is saved with him; otherwise it is applied at once. Errors are shown and returned.
     Status setPhoto(const QByteArray& jpeg);
 
+    // --- cities -------------------------------------------------------------------------------
+    // The cities of the register, kept for the session and read again after a worker is saved.
+    PatientCities& cities() { return m_cities; }
+
     // --- age ----------------------------------------------------------------------------------------
     // Whole years between the birth date and `now`: the difference in days, counting the time
     // of day of `now`, divided by 365.25 and truncated (no birthday arithmetic).
@@ -126,6 +134,7 @@ private:
     void showError(const Error& error) const;
 
     AppContext& m_context;
+    PatientCities m_cities;
     RecordSet* m_cliente = nullptr;
     QVariant m_openedId;
     QVariant m_batchWorkerId;

@@ -8,7 +8,6 @@
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -112,20 +111,40 @@ std::optional<QVector<PatientSearchRow>> windowSelect(Database& db, const Patien
     return rows;
 }
 
-// Every row of the engine's list (all pages), and whether it came ordered by name.
-QVector<PatientSearchRow> engineRows(PatientSearchEngine& engine, const PatientSearchQuery& q, bool* ordered)
+// Each worker's place in the Portuguese order of names (WIN_PTBR: blind to case and accents;
+// equal names share their place).
+QHash<int, int> namePlaces(Database& db)
+{
+    QHash<int, int> places;
+    auto q = db.exec(QStringLiteral("SELECT NOMEID, DENSE_RANK() OVER (ORDER BY NOME COLLATE WIN_PTBR) FROM CADASTRO"));
+    if (q)
+        while (q.value().next())
+            places.insert(q.value().value(0).toInt(), q.value().value(1).toInt());
+    return places;
+}
+
+QList<int> placesOf(const QVector<PatientSearchRow>& rows, const QHash<int, int>& places)
+{
+    QList<int> out;
+    for (const PatientSearchRow& r : rows)
+        out << places.value(r.nomeId, -1);
+    return out;
+}
+
+// Every row of the engine's list (all pages), its first page, and whether the list came in
+// the Portuguese order of names.
+QVector<PatientSearchRow> engineRows(PatientSearchEngine& engine, const PatientSearchQuery& q,
+                                     const QHash<int, int>& places, QVector<PatientSearchRow>* firstPage, bool* ordered)
 {
     PatientSearchPage page = engine.start(q);
+    *firstPage = page.rows;
     QVector<PatientSearchRow> rows = page.rows;
     while (!page.complete && page.error.isEmpty()) {
         page = engine.more(37);
         rows += page.rows;
     }
-    QStringEncoder win1252("windows-1252");
-    *ordered = true;
-    for (qsizetype i = 1; i < rows.size(); ++i)
-        if (QByteArray(win1252.encode(rows[i].nome)) < QByteArray(win1252.encode(rows[i - 1].nome)))
-            *ordered = false;
+    const QList<int> order = placesOf(rows, places);
+    *ordered = std::is_sorted(order.begin(), order.end()) && !order.contains(-1);
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.nomeId < b.nomeId; });
     return rows;
 }
@@ -216,6 +235,8 @@ private Q_SLOTS:
         int nonEmpty = 0;
         // The register does not change here: one transaction for all the SELECTs.
         QVERIFY(m_reg.db->beginTransaction());
+        const QHash<int, int> places = namePlaces(*m_reg.db);
+        QVERIFY(places.size() > kWorkers / 2);
         for (int round = 0; round < (packFirst ? 2 : 1); ++round) {
             for (const auto& [text, mode] : texts) {
                 PatientSearchQuery q;
@@ -223,7 +244,8 @@ private Q_SLOTS:
                 q.mode = mode;
                 const auto expected = windowSelect(*m_reg.db, q);
                 bool ordered = false;
-                const QVector<PatientSearchRow> got = engineRows(engine, q, &ordered);
+                QVector<PatientSearchRow> firstPage;
+                const QVector<PatientSearchRow> got = engineRows(engine, q, places, &firstPage, &ordered);
                 const QString what = QStringLiteral("'%1' %2").arg(text, PatientSearchQuery::modeCaption(mode));
                 if (!expected) {
                     // Only a character the database cannot hold makes the SELECT fail.
@@ -235,6 +257,12 @@ private Q_SLOTS:
                     qPrintable(
                         QStringLiteral("%1: %2 rows, the SELECT %3").arg(what).arg(got.size()).arg(expected->size())));
                 QVERIFY2(ordered, qPrintable(what));
+                // The first page is the head of the whole list in its order: the same places,
+                // as many rows as a screenful holds.
+                QList<int> all = placesOf(got, places);
+                std::sort(all.begin(), all.end());
+                QCOMPARE(firstPage.size(), std::min<qsizetype>(got.size(), PatientSearchEngine::kFirstRows));
+                QVERIFY2(placesOf(firstPage, places) == all.mid(0, firstPage.size()), qPrintable(what));
                 ++compared;
                 nonEmpty += got.isEmpty() ? 0 : 1;
                 if (packFirst && round == 0) {

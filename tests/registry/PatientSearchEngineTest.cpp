@@ -281,6 +281,99 @@ private Q_SLOTS:
         }
     }
 
+    // A text typed on while the last list is still being read lists exactly the rows of its
+    // own SELECT, in order, whether it is answered from the last list or anew.
+    void textTypedOnWhileTheListIsOpen_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("mode");
+        const int nome = int(Mode::Nome);
+        const int fonema = int(Mode::Fonema);
+        QTest::newRow("name") << "MAR"
+                              << "MARIA" << nome;
+        QTest::newRow("name, a wildcard typed") << "SIL"
+                                                << "SIL_A S" << nome;
+        QTest::newRow("name, across words") << "A D"
+                                            << "A DA S" << nome;
+        QTest::newRow("sound") << "SILVA"
+                               << "SILVA SOUZA" << fonema;
+        QTest::newRow("not typed on: another text") << "SOUZA"
+                                                    << "SOUSA" << nome;
+    }
+    void textTypedOnWhileTheListIsOpen()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, mode);
+        auto searchDb = m_reg.file.connect(QStringLiteral("QVX_TEST_TYPED_ON"));
+        QVERIFY(searchDb);
+        PatientSearchEngine engine(*searchDb);
+        PatientSearchQuery first;
+        first.text = before;
+        first.mode = Mode(mode);
+        const PatientSearchPage opened = engine.start(first);
+        QVERIFY(opened.error.isEmpty());
+        QVERIFY2(!opened.complete, "the last list must still be open");
+
+        PatientSearchQuery q = first;
+        q.text = after;
+        QVERIFY(m_reg.db->beginTransaction());
+        const QHash<int, int> places = namePlaces(*m_reg.db);
+        const auto expected = windowSelect(*m_reg.db, q);
+        m_reg.db->rollback();
+        QVERIFY(expected);
+        bool ordered = false;
+        QVector<PatientSearchRow> firstPage;
+        const QVector<PatientSearchRow> got = engineRows(engine, q, places, &firstPage, &ordered);
+        QCOMPARE(got, *expected);
+        QVERIFY(ordered);
+        QList<int> all = placesOf(got, places);
+        std::sort(all.begin(), all.end());
+        QCOMPARE(placesOf(firstPage, places), all.mid(0, firstPage.size()));
+    }
+
+    // The database's LIKE: % any run of characters, _ any one, everything else itself.
+    void likePatterns_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("inside") << "MARIA DA SILVA"
+                                << "%DA S%" << true;
+        QTest::newRow("not inside") << "MARIA DA SILVA"
+                                    << "%DAS%" << false;
+        QTest::newRow("one character") << "MARIA"
+                                       << "%M_RIA%" << true;
+        QTest::newRow("one character is not none") << "MRIA"
+                                                   << "%M_RIA%" << false;
+        QTest::newRow("runs") << "JOSÉ CARLOS"
+                              << "%JOS%CAR%" << true;
+        QTest::newRow("to the end") << "ANA"
+                                    << "%ANA" << true;
+        QTest::newRow("from the start") << "ANA MARIA"
+                                        << "MARIA%" << false;
+        QTest::newRow("after a false start") << "AAB"
+                                             << "%AB%" << true;
+        QTest::newRow("spaces count") << "ANA  MARIA"
+                                      << "%A M%" << false;
+        QTest::newRow("empty text, only %") << ""
+                                            << "%%" << true;
+        QTest::newRow("empty text, a character") << ""
+                                                 << "%_%" << false;
+        QTest::newRow("a literal percent in the text") << "50%"
+                                                       << "%0%%" << true;
+        QTest::newRow("accents are letters of their own") << "JOSÉ"
+                                                          << "%JOSE%" << false;
+    }
+    void likePatterns()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        QFETCH(bool, matches);
+        QCOMPARE(PatientSearchEngine::likeMatches(text, pattern), matches);
+    }
+
     // A worker written after the search connection was opened is found, and one renamed
     // is found by his new name only.
     void followsTheRegister()

@@ -222,6 +222,7 @@ int main(int argc, char** argv)
     // the most: the time from the request to the answer on the user-interface thread, and the
     // time the user-interface thread spends.
     std::vector<double> threaded;
+    QStringList threadedDetail;
     std::vector<double> uiThread;
     {
         PatientSearchService service(settings, QStringLiteral("QVX_BENCH_SEARCH_THREAD"));
@@ -241,11 +242,18 @@ int main(int argc, char** argv)
             uiThread.push_back(double(t.nsecsElapsed()) / 1e6);
             loop.exec();
             threaded.push_back(double(t.nsecsElapsed()) / 1e6);
+            threadedDetail << QStringLiteral("    thread %1 %2 %3 ms")
+                                  .arg(QLatin1Char('"') + q.text + QLatin1Char('"'), -17)
+                                  .arg(PatientSearchQuery::modeCaption(q.mode), -6)
+                                  .arg(threaded.back(), 8, 'f', 2);
             QEventLoop pause;
             QTimer::singleShot(std::max<qint64>(0, kTypingIntervalMs - t.elapsed()), &pause, &QEventLoop::quit);
             pause.exec();
         }
     }
+
+    for (const QString& l : threadedDetail)
+        out(l);
 
     std::vector<double> bare;
     BareFirebird fb;

@@ -109,7 +109,9 @@ Status PatientSearchEngine::warmUp()
         c.kind = kind;
         c.pattern = QStringLiteral("%QQQQQQQQQ%");
         PatientSearchQuery q;
-        beginSource(c, q);
+        QElapsedTimer now;
+        now.start();
+        beginSource(c, q, now);
         PatientSearchPage page = startCandidates(c, {0}, q);
         if (page.error.isEmpty()) {
             QSqlQuery walk(m_db.connection());
@@ -196,26 +198,43 @@ PatientSearchPage PatientSearchEngine::start(const PatientSearchQuery& query, co
             return failure(code.error().text());
         c.pattern = QLatin1Char('%') + code.value().toString() + QLatin1Char('%');
     }
-    // A text typed on from the last one: the part of the last list that meets it.
+    // A text typed on from the last one: the part of the last list that meets it. A walk of
+    // the names that has not found a screenful of the new text yet goes on a moment; the
+    // database is asked anew only when that does not do.
+    bool walkOn = false;
     if (narrows(c, query)) {
         View narrower;
         narrower.pattern = c.pattern;
+        narrower.text = query.text;
         const View last = std::exchange(m_view, narrower);
         scanSource();
         const bool walking = m_source.plan == Plan::Navigation || m_source.plan == Plan::Scan;
+        if (walking && !m_source.complete && qsizetype(m_view.matched.size()) < kFirstRows) {
+            QElapsedTimer budget;
+            budget.start();
+            serveAhead(kFirstRows, [&] { return budget.elapsed() >= kWalkOnMs || stopped(stop); });
+        }
         if (m_source.complete || !walking || qsizetype(m_view.matched.size()) >= kFirstRows) {
             m_plan = Plan::Narrowed;
             return serve(kFirstRows, stop);
         }
-        m_view = last;
+        walkOn = !m_source.failed;
+        if (!walkOn)
+            m_view = last;
     }
 
-    close();
     // One transaction for the whole search: every step reads the register as it was when
     // the search began, and the database records one transaction, not one per statement.
-    if (Status st = m_db.beginTransaction(); !st)
-        return failure(st.error().text());
-    beginSource(c, query);
+    // A walk that may go on keeps its own.
+    QElapsedTimer read;
+    if (walkOn) {
+        read = m_source.read;
+    } else {
+        close();
+        if (Status st = m_db.beginTransaction(); !st)
+            return failure(st.error().text());
+        read.start();
+    }
     if (stopped(stop))
         return failure({});
 
@@ -257,7 +276,16 @@ PatientSearchPage PatientSearchEngine::start(const PatientSearchQuery& query, co
     // the whole list, which costs more than many candidates.
     m_candidateCount = narrowed ? static_cast<int>(candidates.size()) : -1;
     const int limit = query.order.isByName() ? m_limits.fetchLimit : 6 * m_limits.fetchLimit;
-    if (narrowed && candidates.size() <= std::size_t(std::min(limit, kMaxChunks * kChunkIds)))
+    const bool fewCandidates = narrowed && candidates.size() <= std::size_t(std::min(limit, kMaxChunks * kChunkIds));
+    // A walk from the start would only go over the names the last walk has passed already.
+    if (walkOn && !fewCandidates) {
+        m_plan = Plan::Narrowed;
+        return serve(kFirstRows, stop);
+    }
+    // In the transaction the candidates were read in.
+    m_cursor.reset();
+    beginSource(c, query, read);
+    if (fewCandidates)
         return startCandidates(c, candidates, query);
     return startCursor(c, query);
 }
@@ -271,17 +299,22 @@ bool PatientSearchEngine::narrows(const Condition& c, const PatientSearchQuery& 
         return false;
     const QStringView now = body(c.pattern);
     const QStringView before = body(m_view.pattern.isEmpty() ? m_source.pattern : m_view.pattern);
+    // Another text that comes to the same condition (the sound of a word not changed by a
+    // letter more) lists the same rows; the same text again is a new search.
+    if (now == before)
+        return q.text != m_view.text;
     return now.size() > before.size() && now.contains(before);
 }
 
-void PatientSearchEngine::beginSource(const Condition& c, const PatientSearchQuery& q)
+void PatientSearchEngine::beginSource(const Condition& c, const PatientSearchQuery& q, const QElapsedTimer& read)
 {
     m_source = Source();
     m_source.kind = c.kind;
     m_source.pattern = c.pattern;
     m_source.order = q.order;
-    m_source.read.start();
+    m_source.read = read;
     m_view = View();
+    m_view.text = q.text;
 }
 
 // The rows of the source read so far that the list has not looked at yet.
@@ -315,6 +348,15 @@ bool PatientSearchEngine::readSourceRow(QString* error)
     m_source.tested << tested.toString();
     m_source.testedNull.push_back(tested.isNull());
     return true;
+}
+
+void PatientSearchEngine::serveAhead(int count, const StopFn& stop)
+{
+    QString error;
+    scanSource();
+    while (qsizetype(m_view.matched.size()) - m_view.served < count && !m_source.complete && !m_source.failed &&
+           !stopped(stop) && readSourceRow(&error))
+        scanSource();
 }
 
 PatientSearchPage PatientSearchEngine::serve(int count, const StopFn& stop)

@@ -33,7 +33,9 @@ class Database;
 // that meet the new condition, in their order, and goes on reading the last list's cursor
 // for the rest, instead of asking the database again from the start. The answer then
 // reflects the register as the last list read it. A walk of the names that has not yet
-// reached the rows of the new text is not reused: it may have far to go.
+// reached a screenful of the new text goes on for a moment (kWalkOnMs); when that is not
+// enough, the new text's candidates are read, when few, or else the walk goes on, as a walk
+// from the start would only pass the same names again.
 class PatientSearchEngine
 {
 public:
@@ -43,6 +45,8 @@ public:
     static constexpr int kFirstRows = 40; // rows of a large list read before the answer (a screenful and more)
     // How old the last list may be for a text typed on from its text to be answered from it.
     static constexpr int kReuseWithinMs = 5000;
+    // How long a walk of the names goes on for a text typed on before the database is asked.
+    static constexpr int kWalkOnMs = 10;
 
     // Where the engine changes its way (the defaults suit a register of any size).
     struct Limits
@@ -109,6 +113,7 @@ private:
     };
     struct View
     {
+        QString text;             // as typed
         QString pattern;          // empty: every row of the source
         std::vector<int> matched; // rows of the source in the list
         qsizetype scanned = 0;    // rows of the source looked at
@@ -118,7 +123,8 @@ private:
     void scanSource();
     bool readSourceRow(QString* error);
     PatientSearchPage serve(int count, const StopFn& stop = {});
-    void beginSource(const Condition& c, const PatientSearchQuery& q);
+    void beginSource(const Condition& c, const PatientSearchQuery& q, const QElapsedTimer& read);
+    void serveAhead(int count, const StopFn& stop);
     PatientSearchPage startCandidates(const Condition& c, const std::vector<int>& ids, const PatientSearchQuery& q);
     PatientSearchPage startCursor(const Condition& c, const PatientSearchQuery& q);
     PatientSearchPage openCursor(const QStringList& statements, const QVariantList& values);

@@ -6,14 +6,18 @@
 // Types "MARIA DA SILVA", "SOUZA" and "JOSE CARLOS" letter by letter (the mode of each
 // text as the window chooses it, the list by name) and times, per keystroke, the search
 // engine's first answer (the rows the grid shows first) on its own connection, as the
-// window's worker thread runs it. Pass 1 is the first typing on the database as it comes
+// window's worker thread runs it. Between two keystrokes the rest of the list is read, as
+// the worker thread sends it after the first rows, for at most the time between two keys of
+// a quick typist (kTypingIntervalMs); it is not counted. Pass 1 is the first typing on the database as it comes
 // (after a bulk load the index pieces are still loose rows); between passes the engine
 // packs what it found loose, as the worker does while the user is idle. Then the same
 // keystrokes through the worker thread, and the bare figure: the same SELECT
 // (kNomeSelect / kFonemaSelect with the value written in), every row fetched.
 //
-// A database without the name index is brought up to date first (the schema upgrade
-// fills the index; this writes to the database).
+// The engine is warmed up first, as the worker thread does when the window opens (its
+// time is shown apart). A database without the name index, or without the index of the
+// names in Portuguese order, is brought up to date first (the schema upgrade builds them;
+// this writes to the database).
 
 #include "BareFirebird.h"
 #include "Measurement.h"
@@ -22,6 +26,7 @@
 #include "data/SchemaUpgrade.h"
 #include "registry/PatientSearchEngine.h"
 #include "registry/PatientSearchService.h"
+#include "registry/PatientSearchWorker.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -36,6 +41,8 @@ using namespace quelvo;
 using namespace quelvo::bench;
 
 namespace {
+
+constexpr int kTypingIntervalMs = 150;
 
 void out(const QString& line)
 {
@@ -72,6 +79,8 @@ QString planName(PatientSearchEngine::Plan p)
         return QStringLiteral("name walk");
     case PatientSearchEngine::Plan::Scan:
         return QStringLiteral("scan");
+    case PatientSearchEngine::Plan::Narrowed:
+        return QStringLiteral("last list narrowed");
     case PatientSearchEngine::Plan::None:
         break;
     }
@@ -111,8 +120,12 @@ int main(int argc, char** argv)
         out(QStringLiteral("ERROR: %1").arg(st.error().text()));
         return 1;
     }
-    if (!db.hasRelation(QStringLiteral("NOME_TRIGRAMA"))) {
-        out(QStringLiteral("the database has no name index yet: schema upgrade (fills the index)..."));
+    const bool namesInOrder =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IDX_CADASTRO_NOME_PTBR'"))
+            .valueOr(0)
+            .toInt() > 0;
+    if (!db.hasRelation(QStringLiteral("NOME_TRIGRAMA")) || !namesInOrder) {
+        out(QStringLiteral("the database lacks the name index or the names' Portuguese order: schema upgrade..."));
         QTemporaryDir home;
         InstallationSettings installation(home.filePath(QStringLiteral("Instalacao.ini")));
         QElapsedTimer t;
@@ -159,6 +172,13 @@ int main(int argc, char** argv)
         return 1;
     }
     PatientSearchEngine engine(searchDb);
+    {
+        Status warm;
+        const double ms = Measurement::time([&] { warm = engine.warmUp(); });
+        out(QStringLiteral("  warm-up of the search connection (when the window opens): %1 ms%2")
+                .arg(ms, 0, 'f', 2)
+                .arg(warm ? QString() : QStringLiteral("  ERROR: ") + warm.error().text()));
+    }
     std::vector<std::vector<double>> times(static_cast<std::size_t>(passes));
     QStringList detail;
     for (int pass = 0; pass < passes; ++pass) {
@@ -166,6 +186,12 @@ int main(int argc, char** argv)
             PatientSearchPage page;
             const double ms = Measurement::time([&] { page = engine.start(q); });
             times[std::size_t(pass)].push_back(ms);
+            const PatientSearchEngine::Plan plan = engine.lastPlan();
+            // The rest of the list, while the next key is not typed yet.
+            QElapsedTimer typing;
+            typing.start();
+            for (PatientSearchPage rest = page; !rest.complete && typing.elapsed() < kTypingIntervalMs;)
+                rest = engine.more(PatientSearchWorker::kStreamRows);
             if (!page.error.isEmpty())
                 out(QStringLiteral("  ERROR '%1': %2").arg(q.text, page.error));
             if (pass == 0 || pass == passes - 1)
@@ -176,7 +202,7 @@ int main(int argc, char** argv)
                               .arg(ms, 8, 'f', 2)
                               .arg(page.rows.size(), 5)
                               .arg(page.complete ? QStringLiteral(" ") : QStringLiteral("+"))
-                              .arg(planName(engine.lastPlan()))
+                              .arg(planName(plan))
                               .arg(engine.lastCandidates());
         }
         engine.close();
@@ -192,12 +218,20 @@ int main(int argc, char** argv)
     for (const QString& l : detail)
         out(l);
 
-    // The same keystrokes through the window's worker thread: the time from the request to
-    // the answer on the user-interface thread, and the time the user-interface thread spends.
+    // The same keystrokes through the window's worker thread, one every kTypingIntervalMs at
+    // the most: the time from the request to the answer on the user-interface thread, and the
+    // time the user-interface thread spends.
     std::vector<double> threaded;
+    QStringList threadedDetail;
     std::vector<double> uiThread;
     {
         PatientSearchService service(settings, QStringLiteral("QVX_BENCH_SEARCH_THREAD"));
+        {
+            // The window is open a moment before the first key: its worker connects and warms up.
+            QEventLoop opening;
+            QTimer::singleShot(1000, &opening, &QEventLoop::quit);
+            opening.exec();
+        }
         for (const PatientSearchQuery& q : typed) {
             QEventLoop loop;
             QElapsedTimer t;
@@ -208,8 +242,18 @@ int main(int argc, char** argv)
             uiThread.push_back(double(t.nsecsElapsed()) / 1e6);
             loop.exec();
             threaded.push_back(double(t.nsecsElapsed()) / 1e6);
+            threadedDetail << QStringLiteral("    thread %1 %2 %3 ms")
+                                  .arg(QLatin1Char('"') + q.text + QLatin1Char('"'), -17)
+                                  .arg(PatientSearchQuery::modeCaption(q.mode), -6)
+                                  .arg(threaded.back(), 8, 'f', 2);
+            QEventLoop pause;
+            QTimer::singleShot(std::max<qint64>(0, kTypingIntervalMs - t.elapsed()), &pause, &QEventLoop::quit);
+            pause.exec();
         }
     }
+
+    for (const QString& l : threadedDetail)
+        out(l);
 
     std::vector<double> bare;
     BareFirebird fb;
@@ -227,6 +271,7 @@ int main(int argc, char** argv)
         out(QStringLiteral("  %1 %2")
                 .arg(QStringLiteral("typing again, pass %1").arg(pass + 1), -44)
                 .arg(summary(times[std::size_t(pass)])));
+    out(QStringLiteral("  (the rest of each list read for up to %1 ms after its first rows)").arg(kTypingIntervalMs));
     out(QStringLiteral("  %1 %2")
             .arg(QStringLiteral("through the worker thread (request->answer)"), -44)
             .arg(summary(threaded)));

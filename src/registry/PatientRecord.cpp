@@ -46,7 +46,8 @@ constexpr qint64 kMsecsPerDay = 86400000;
 
 } // namespace
 
-PatientRecord::PatientRecord(AppContext& context, QObject* parent) : QObject(parent), m_context(context)
+PatientRecord::PatientRecord(AppContext& context, QObject* parent)
+    : QObject(parent), m_context(context), m_cities(context.database)
 {
     buildSets();
 }
@@ -139,6 +140,7 @@ void PatientRecord::buildSets()
     // --- apply ---------------------------------------------------------------------------------
     m_cliente->beforeUpdateRecord = [this](RecordSet& level, ApplyRow& row) { return beforeUpdate(level, row); };
     m_cliente->afterUpdateRecord = [this](const QString& tabela, const QJsonObject& packet) {
+        m_cities.invalidate(); // the worker written may live in a city not listed yet
         if (m_context.session.lblCliente && changeLogHook)
             changeLogHook(tabela, packet);
     };
@@ -164,6 +166,18 @@ Status PatientRecord::openWorker(const QVariant& nomeId)
     if (!st)
         m_cliente->close();
     return st;
+}
+
+Status PatientRecord::openFoundWorker(int nomeId)
+{
+    if (!m_context.database)
+        return makeError(QStringLiteral("Sem conexão com o banco de dados."));
+    // The condition of the search window's SELECTs.
+    auto listed = m_context.database->scalar(
+        QStringLiteral("SELECT COUNT(*) FROM CADASTRO WHERE NOMEID = ? AND CADASTRO_APAGADO <> 'S'"), {nomeId});
+    if (!listed)
+        return listed.error();
+    return openWorker(listed.value().toInt() > 0 ? QVariant(nomeId) : QVariant());
 }
 
 QVariant PatientRecord::currentId() const

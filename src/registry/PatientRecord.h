@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "registry/PatientCities.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -62,6 +63,9 @@ public:
     // cannot be read the error is returned and no worker is shown.
     Status openWorker(const QVariant& nomeId);
     Status openNone() { return openWorker(QVariant()); }
+    // Opens a worker as the searches find him: one flagged deleted, like an id no worker has,
+    // opens none.
+    Status openFoundWorker(int nomeId);
     // The id of the current worker; null when there is none. Negative while it is new.
     QVariant currentId() const;
     bool hasWorker() const;
@@ -100,6 +104,10 @@ public:
     // picture is saved with him; otherwise it is applied at once.
     Status setPhoto(const QByteArray& jpeg);
 
+    // --- cities -------------------------------------------------------------------------------
+    // The cities of the register, kept for the session and read again after a worker is saved.
+    PatientCities& cities() { return m_cities; }
+
     // --- age ----------------------------------------------------------------------------------------
     // Whole years between the birth date and `now`: the difference in days, counting the time
     // of day of `now`, divided by 365.25 and truncated (no birthday arithmetic).
@@ -126,6 +134,7 @@ private:
     Status postDetails();
 
     AppContext& m_context;
+    PatientCities m_cities;
     RecordSet* m_cliente = nullptr;
     QVariant m_openedId;
     QVariant m_batchWorkerId; // the key drawn for the new worker during an apply

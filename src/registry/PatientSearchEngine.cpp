@@ -3,49 +3,42 @@
 #include "core/TextCheck.h"
 #include "data/Database.h"
 
-#include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QSqlError>
-#include <QStringEncoder>
 #include <QVariant>
 
 #include <algorithm>
+#include <utility>
 
 namespace quelvo {
 
 namespace {
 
-const QString kColumns = QStringLiteral("NOME, DNASCIMENTO, NOMEID, FONEMA_NOME, CADASTRO_APAGADO");
-constexpr int kIdWidth = 11;           // characters per id ("-2147483648")
-constexpr int kIdsPerStatement = 2900; // ids per statement when the candidates are read
-
-// How many workers each piece listed when it was last read, shared by the searches of the
-// whole program: pieces believed rare are read first. Only the order of reading depends on
-// it, never a result.
-QMutex g_countsLock;
-QHash<QString, int> g_counts;
-
-QString countKey(NameIndex::Kind kind, const QString& trigram)
-{
-    return (kind == NameIndex::Kind::Nome ? QLatin1Char('N') : QLatin1Char('F')) + trigram;
-}
-
-int knownCount(NameIndex::Kind kind, const QString& trigram)
-{
-    QMutexLocker lock(&g_countsLock);
-    return g_counts.value(countKey(kind, trigram), 0);
-}
-
-void noteCount(NameIndex::Kind kind, const QString& trigram, int count)
-{
-    QMutexLocker lock(&g_countsLock);
-    g_counts.insert(countKey(kind, trigram), count);
-}
+constexpr int kTextBytes = 32000; // one parameter of candidate ids
+constexpr int kMaxTexts = 4;      // parameters per statement
+constexpr int kChunkIds = 100;    // ids the statement cuts out of a parameter at a time
+constexpr int kMaxChunks = 100;   // pieces of ids per statement
 
 bool stopped(const PatientSearchEngine::StopFn& stop)
 {
     return stop && stop();
+}
+
+// Characters of the widest id of a list, sign included.
+int idWidth(const std::vector<int>& ids)
+{
+    const auto [lo, hi] = std::minmax_element(ids.begin(), ids.end());
+    return static_cast<int>(std::max(QString::number(*lo).size(), QString::number(*hi).size()));
+}
+
+// The text between the leading and trailing % of a search pattern.
+QStringView body(const QString& pattern)
+{
+    QStringView v(pattern);
+    if (v.startsWith(QLatin1Char('%')))
+        v = v.mid(1);
+    if (v.endsWith(QLatin1Char('%')))
+        v.chop(1);
+    return v;
 }
 
 } // namespace
@@ -56,18 +49,29 @@ struct PatientSearchEngine::Condition
     NameIndex::Kind kind = NameIndex::Kind::Nome;
     QString pattern; // the LIKE pattern bound to the condition
 
-    // The SELECT's condition with the pattern as `value` (a parameter mark or a PSQL variable).
-    QString where(const QString& value = QStringLiteral("?")) const
+    // The SELECT's condition on the columns of `alias` (none: the table's own).
+    QString where(const QString& alias = {}) const
     {
-        return (kind == NameIndex::Kind::Nome ? QStringLiteral("Upper(Nome) like %1 and CADASTRO_APAGADO <> 'S'")
-                                              : QStringLiteral("FONEMA_NOME LIKE %1 and CADASTRO_APAGADO <> 'S'"))
-            .arg(value);
+        const QString p = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+        return (kind == NameIndex::Kind::Nome ? QStringLiteral("Upper(%1Nome) like ? and %1CADASTRO_APAGADO <> 'S'")
+                                              : QStringLiteral("%1FONEMA_NOME LIKE ? and %1CADASTRO_APAGADO <> 'S'"))
+            .arg(p);
+    }
+    // The list's columns, then what the condition tests (a narrower text tests it again).
+    QString columns(const QString& alias = {}) const
+    {
+        const QString p = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+        const QString tested =
+            kind == NameIndex::Kind::Nome ? QStringLiteral("UPPER(%1NOME)").arg(p) : p + QStringLiteral("FONEMA_NOME");
+        return QStringLiteral("%1NOME, %1DNASCIMENTO, %1NOMEID, %1FONEMA_NOME, %1CADASTRO_APAGADO, ").arg(p) + tested;
     }
 };
 
 PatientSearchEngine::PatientSearchEngine(Database& db) : PatientSearchEngine(db, Limits()) {}
 
-PatientSearchEngine::PatientSearchEngine(Database& db, const Limits& limits) : m_db(db), m_limits(limits), m_index(db)
+PatientSearchEngine::PatientSearchEngine(Database& db, const Limits& limits, std::shared_ptr<NamePieceCounts> counts)
+    : m_db(db), m_limits(limits), m_counts(counts ? std::move(counts) : std::make_shared<NamePieceCounts>()),
+      m_index(db)
 {
 }
 
@@ -83,9 +87,52 @@ void PatientSearchEngine::close()
         static_cast<void>(m_db.commit()); // it only read
 }
 
+Status PatientSearchEngine::warmUp()
+{
+    // Each statement a search runs, once: the index lists, the register by its keys and by
+    // the order of its names, the phonetic function. Nothing is listed.
+    Status st = m_db.beginTransaction();
+    if (st) {
+        auto listed = m_index.postings(NameIndex::Kind::Nome, QStringLiteral("QQQ"), 1);
+        if (!listed)
+            st = listed.error();
+    }
+    if (st) {
+        auto code = m_db.scalar(QStringLiteral("SELECT FCodiFONPT_BR(?) FROM RDB$DATABASE"), {QStringLiteral("QQQ")});
+        if (!code)
+            st = code.error();
+    }
+    for (const auto kind : {NameIndex::Kind::Nome, NameIndex::Kind::Fonema}) {
+        if (!st)
+            break;
+        Condition c;
+        c.kind = kind;
+        c.pattern = QStringLiteral("%QQQQQQQQQ%");
+        PatientSearchQuery q;
+        QElapsedTimer now;
+        now.start();
+        beginSource(c, q, now);
+        PatientSearchPage page = startCandidates(c, {0}, q);
+        if (page.error.isEmpty()) {
+            QSqlQuery walk(m_db.connection());
+            if (!walk.prepare(QStringLiteral("SELECT %1 FROM CADASTRO WHERE %2 PLAN (CADASTRO ORDER "
+                                             "IDX_CADASTRO_NOME_PTBR) ORDER BY %3")
+                                  .arg(c.columns(), c.where(), q.order.sql())))
+                page.error = Database::describeError(walk.lastError()).text();
+        }
+        if (!page.error.isEmpty())
+            st = makeError(page.error);
+    }
+    close();
+    m_source = Source();
+    m_view = View();
+    return st;
+}
+
 PatientSearchPage PatientSearchEngine::failure(const QString& text)
 {
     close();
+    m_source.failed = true;
     PatientSearchPage page;
     page.error = text;
     return page;
@@ -102,39 +149,100 @@ PatientSearchRow PatientSearchEngine::readRow(const QSqlQuery& q)
     return r;
 }
 
+bool PatientSearchEngine::likeMatches(QStringView text, QStringView pattern)
+{
+    // Greedy with one point to come back to: the last %, which may take one more character.
+    qsizetype t = 0;
+    qsizetype p = 0;
+    qsizetype starP = -1;
+    qsizetype starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == QLatin1Char('%')) {
+            starP = p++;
+            starT = t;
+        } else if (p < pattern.size() && (pattern[p] == QLatin1Char('_') || pattern[p] == text[t])) {
+            ++p;
+            ++t;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == QLatin1Char('%'))
+        ++p;
+    return p == pattern.size();
+}
+
 PatientSearchPage PatientSearchEngine::start(const PatientSearchQuery& query, const StopFn& stop)
 {
-    close();
     m_plan = Plan::None;
     m_candidateCount = -1;
 
     // A character the database cannot hold is in no name: nothing to list.
     const QString parameter = query.parameter();
-    if (!TextCheck::invalidWin1252Characters(parameter).isEmpty())
+    if (!TextCheck::invalidWin1252Characters(parameter).isEmpty()) {
+        close();
+        m_source = Source();
+        m_view = View();
         return {};
-    // One transaction for the whole search: every step reads the register as it was when
-    // the search began, and the database records one transaction, not one per statement.
-    if (Status st = m_db.beginTransaction(); !st)
-        return failure(st.error().text());
-
+    }
     Condition c;
-    if (query.mode == PatientSearchQuery::Mode::Nome) {
-        c.kind = NameIndex::Kind::Nome;
-        c.pattern = parameter;
-    } else {
-        c.kind = NameIndex::Kind::Fonema;
+    c.kind = query.mode == PatientSearchQuery::Mode::Nome ? NameIndex::Kind::Nome : NameIndex::Kind::Fonema;
+    c.pattern = parameter;
+    if (c.kind == NameIndex::Kind::Fonema) {
+        // In the transaction of the list being read, if one is: it is only a function.
         auto code = m_db.scalar(QStringLiteral("SELECT FCodiFONPT_BR(?) FROM RDB$DATABASE"), {parameter});
         if (!code)
             return failure(code.error().text());
         c.pattern = QLatin1Char('%') + code.value().toString() + QLatin1Char('%');
+    }
+    // A text typed on from the last one: the part of the last list that meets it. A walk of
+    // the names that has not found a screenful of the new text yet goes on a moment; the
+    // database is asked anew only when that does not do.
+    bool walkOn = false;
+    if (narrows(c, query)) {
+        View narrower;
+        narrower.pattern = c.pattern;
+        narrower.text = query.text;
+        const View last = std::exchange(m_view, narrower);
+        scanSource();
+        const bool walking = m_source.plan == Plan::Navigation || m_source.plan == Plan::Scan;
+        if (walking && !m_source.complete && qsizetype(m_view.matched.size()) < kFirstRows) {
+            QElapsedTimer budget;
+            budget.start();
+            serveAhead(kFirstRows, [&] { return budget.elapsed() >= kWalkOnMs || stopped(stop); });
+        }
+        if (m_source.complete || !walking || qsizetype(m_view.matched.size()) >= kFirstRows) {
+            m_plan = Plan::Narrowed;
+            return serve(kFirstRows, stop);
+        }
+        walkOn = !m_source.failed;
+        if (!walkOn)
+            m_view = last;
+    }
+
+    // One transaction for the whole search: every step reads the register as it was when
+    // the search began, and the database records one transaction, not one per statement.
+    // A walk that may go on keeps its own.
+    QElapsedTimer read;
+    if (walkOn) {
+        read = m_source.read;
+    } else {
+        close();
+        if (Status st = m_db.beginTransaction(); !st)
+            return failure(st.error().text());
+        read.start();
     }
     if (stopped(stop))
         return failure({});
 
     // The workers listed under the text's pieces, rarest piece first, until few are left.
     QStringList pieces = NameIndex::patternTrigrams(c.pattern);
-    std::stable_sort(pieces.begin(), pieces.end(),
-                     [&](const QString& a, const QString& b) { return knownCount(c.kind, a) < knownCount(c.kind, b); });
+    std::stable_sort(pieces.begin(), pieces.end(), [&](const QString& a, const QString& b) {
+        return m_counts->count(c.kind, a) < m_counts->count(c.kind, b);
+    });
     std::vector<int> candidates;
     bool narrowed = false;
     for (const QString& piece : pieces) {
@@ -148,7 +256,7 @@ PatientSearchPage PatientSearchEngine::start(const PatientSearchQuery& query, co
             m_toPack.insert({int(c.kind), piece});
         if (!p.complete)
             continue;
-        noteCount(c.kind, piece, static_cast<int>(p.ids.size()));
+        m_counts->note(c.kind, piece, static_cast<int>(p.ids.size()));
         if (!narrowed) {
             candidates = p.ids;
             narrowed = true;
@@ -163,144 +271,213 @@ PatientSearchPage PatientSearchEngine::start(const PatientSearchQuery& query, co
             break;
     }
 
-    // Candidates are read by their keys and ordered here; a longer list comes faster from
-    // a walk of the name index (by name) than from reading every candidate. In any other
-    // order the database would sort the whole list, which costs more than many candidates.
+    // Candidates are read by their keys and ordered by the database; a longer list comes
+    // faster from a walk of the names in order. In any other order the database would sort
+    // the whole list, which costs more than many candidates.
     m_candidateCount = narrowed ? static_cast<int>(candidates.size()) : -1;
     const int limit = query.order.isByName() ? m_limits.fetchLimit : 6 * m_limits.fetchLimit;
-    if (narrowed && candidates.size() <= std::size_t(limit)) {
-        PatientSearchPage page = startCandidates(c, candidates, query, stop);
-        if (m_db.inTransaction())
-            static_cast<void>(m_db.commit());
-        return page;
+    const bool fewCandidates = narrowed && candidates.size() <= std::size_t(std::min(limit, kMaxChunks * kChunkIds));
+    // A walk from the start would only go over the names the last walk has passed already.
+    if (walkOn && !fewCandidates) {
+        m_plan = Plan::Narrowed;
+        return serve(kFirstRows, stop);
     }
+    // In the transaction the candidates were read in.
+    m_cursor.reset();
+    beginSource(c, query, read);
+    if (fewCandidates)
+        return startCandidates(c, candidates, query);
     return startCursor(c, query);
 }
 
-PatientSearchPage PatientSearchEngine::startCandidates(const Condition& c, const std::vector<int>& ids,
-                                                       const PatientSearchQuery& q, const StopFn& stop)
+// A text that holds the last one's (in the same mode and order) lists a part of the last
+// list, in its order.
+bool PatientSearchEngine::narrows(const Condition& c, const PatientSearchQuery& q) const
 {
-    m_plan = Plan::Candidates;
-    PatientSearchPage page;
-    if (ids.empty())
-        return page;
-    // The candidates go to the database as one text of fixed-width numbers; each is read by
-    // its key and kept when it meets the SELECT's condition.
-    const QString sql =
-        QStringLiteral("EXECUTE BLOCK (IDS VARCHAR(%1) CHARACTER SET NONE = ?, P VARCHAR(300) = ?)\n"
-                       "RETURNS (NOME VARCHAR(70), DNASCIMENTO DATE, NOMEID INTEGER, FONEMA_NOME VARCHAR(50),\n"
-                       "         CADASTRO_APAGADO CHAR(1))\n"
-                       "AS\n"
-                       "  DECLARE VARIABLE I INTEGER = 1;\n"
-                       "  DECLARE VARIABLE ID INTEGER;\n"
-                       "BEGIN\n"
-                       "  WHILE (I < CHAR_LENGTH(IDS)) DO\n"
-                       "  BEGIN\n"
-                       "    ID = CAST(SUBSTRING(IDS FROM I FOR %2) AS INTEGER);\n"
-                       "    I = I + %2;\n"
-                       "    FOR SELECT %3 FROM CADASTRO WHERE NOMEID = :ID AND %4\n"
-                       "        INTO :NOME, :DNASCIMENTO, :NOMEID, :FONEMA_NOME, :CADASTRO_APAGADO DO\n"
-                       "      SUSPEND;\n"
-                       "  END\n"
-                       "END")
-            .arg(kIdsPerStatement * kIdWidth)
-            .arg(kIdWidth)
-            .arg(kColumns, c.where(QStringLiteral(":P")));
-    for (std::size_t from = 0; from < ids.size(); from += kIdsPerStatement) {
-        QString text;
-        const std::size_t to = std::min(ids.size(), from + std::size_t(kIdsPerStatement));
-        text.reserve(static_cast<qsizetype>((to - from) * kIdWidth));
-        for (std::size_t i = from; i < to; ++i)
-            text += QStringLiteral("%1").arg(ids[i], kIdWidth);
-        auto rows = m_db.exec(sql, {text, c.pattern});
-        if (!rows)
-            return failure(rows.error().text());
-        while (rows.value().next())
-            page.rows.push_back(readRow(rows.value()));
-        if (stopped(stop))
-            return failure({});
+    if (m_source.failed || m_source.plan == Plan::None || m_source.kind != c.kind || m_source.order != q.order ||
+        !m_source.read.isValid() || m_source.read.elapsed() >= kReuseWithinMs)
+        return false;
+    const QStringView now = body(c.pattern);
+    const QStringView before = body(m_view.pattern.isEmpty() ? m_source.pattern : m_view.pattern);
+    // Another text that comes to the same condition (the sound of a word not changed by a
+    // letter more) lists the same rows; the same text again is a new search.
+    if (now == before)
+        return q.text != m_view.text;
+    return now.size() > before.size() && now.contains(before);
+}
+
+void PatientSearchEngine::beginSource(const Condition& c, const PatientSearchQuery& q, const QElapsedTimer& read)
+{
+    m_source = Source();
+    m_source.kind = c.kind;
+    m_source.pattern = c.pattern;
+    m_source.order = q.order;
+    m_source.read = read;
+    m_view = View();
+    m_view.text = q.text;
+}
+
+// The rows of the source read so far that the list has not looked at yet.
+void PatientSearchEngine::scanSource()
+{
+    for (; m_view.scanned < m_source.rows.size(); ++m_view.scanned) {
+        const auto i = std::size_t(m_view.scanned);
+        if (m_view.pattern.isEmpty() ||
+            (!m_source.testedNull[i] && likeMatches(m_source.tested.at(m_view.scanned), m_view.pattern)))
+            m_view.matched.push_back(static_cast<int>(m_view.scanned));
     }
-    sortRows(page.rows, q.order);
+}
+
+// One more row from the cursor into the source; false at its end or on an error.
+bool PatientSearchEngine::readSourceRow(QString* error)
+{
+    if (!m_cursor || m_source.complete)
+        return false;
+    if (!m_cursor->next()) {
+        if (m_cursor->lastError().isValid()) {
+            *error = Database::describeError(m_cursor->lastError()).text();
+            m_source.failed = true;
+        } else {
+            m_source.complete = true;
+        }
+        close(); // the whole list is read: its transaction ends
+        return false;
+    }
+    m_source.rows.push_back(readRow(*m_cursor));
+    const QVariant tested = m_cursor->value(5);
+    m_source.tested << tested.toString();
+    m_source.testedNull.push_back(tested.isNull());
+    return true;
+}
+
+void PatientSearchEngine::serveAhead(int count, const StopFn& stop)
+{
+    QString error;
+    scanSource();
+    while (qsizetype(m_view.matched.size()) - m_view.served < count && !m_source.complete && !m_source.failed &&
+           !stopped(stop) && readSourceRow(&error))
+        scanSource();
+}
+
+PatientSearchPage PatientSearchEngine::serve(int count, const StopFn& stop)
+{
+    PatientSearchPage page;
+    scanSource();
+    while (qsizetype(m_view.matched.size()) - m_view.served < count && !m_source.complete && !m_source.failed) {
+        if (stopped(stop))
+            break;
+        if (!readSourceRow(&page.error))
+            break;
+        scanSource();
+    }
+    const qsizetype n = std::min<qsizetype>(count, qsizetype(m_view.matched.size()) - m_view.served);
+    page.rows.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        page.rows << m_source.rows.at(m_view.matched[std::size_t(m_view.served + i)]);
+    m_view.served += n;
+    page.complete = (m_source.complete || m_source.failed) && m_view.served >= qsizetype(m_view.matched.size());
     return page;
+}
+
+PatientSearchPage PatientSearchEngine::startCandidates(const Condition& c, const std::vector<int>& ids,
+                                                       const PatientSearchQuery& q)
+{
+    m_plan = m_source.plan = Plan::Candidates;
+    if (ids.empty()) {
+        close();
+        m_source.complete = true;
+        return {};
+    }
+    // The candidates go to the database as texts of fixed-width numbers. The statement cuts
+    // each text into pieces of 100 ids (cutting a short text is cheap; the database copies
+    // the whole text it cuts from), makes one row per candidate, reads each candidate by his
+    // key, keeps him when he meets the SELECT's condition and orders the rest: rows the order
+    // holds equal come by NOMEID, so the list is the same however it is read.
+    const int width = idWidth(ids);
+    const int count = static_cast<int>(ids.size());
+    const int chunkBytes = kChunkIds * width;
+    const int chunksPerText = kTextBytes / chunkBytes;
+    const int idsPerText = chunksPerText * kChunkIds;
+    const int chunks = (count + kChunkIds - 1) / kChunkIds;
+    const int texts = (count + idsPerText - 1) / idsPerText;
+    if (texts > kMaxTexts)
+        return startCursor(c, q);
+    QVariantList values;
+    QStringList textRows;
+    for (int t = 0; t < texts; ++t) {
+        QString text;
+        const int from = t * idsPerText;
+        const int to = std::min(count, from + idsPerText);
+        text.reserve((to - from) * width);
+        for (int i = from; i < to; ++i)
+            text += QStringLiteral("%1").arg(ids[std::size_t(i)], width);
+        values << text;
+        textRows << QStringLiteral("SELECT %1 AS TI, CAST(? AS VARCHAR(%2) CHARACTER SET NONE) AS T FROM RDB$DATABASE")
+                        .arg(t)
+                        .arg(kTextBytes);
+    }
+    const QString sql =
+        QStringLiteral(
+            "SELECT %1 FROM "
+            "(SELECT B.N AS J, SUBSTRING(P.T FROM MOD(B.N, %2) * %3 + 1 FOR %3) AS CH "
+            " FROM (%4) P "
+            " LEFT JOIN (WITH RECURSIVE B (N) AS (SELECT 0 FROM RDB$DATABASE UNION ALL "
+            "            SELECT N + 1 FROM B WHERE N < %5) SELECT N FROM B) B ON B.N / %2 = P.TI) X "
+            "LEFT JOIN (WITH RECURSIVE A (N) AS (SELECT 0 FROM RDB$DATABASE UNION ALL "
+            "           SELECT N + 1 FROM A WHERE N < %6) SELECT N FROM A) A ON X.J * %7 + A.N < %8 "
+            "LEFT JOIN CADASTRO C ON C.NOMEID = CAST(NULLIF(SUBSTRING(X.CH FROM A.N * %9 + 1 FOR %9), '') AS INTEGER) ")
+            .arg(c.columns(QStringLiteral("C")))
+            .arg(chunksPerText)
+            .arg(chunkBytes)
+            .arg(textRows.join(QStringLiteral(" UNION ALL ")))
+            .arg(chunks - 1)
+            .arg(kChunkIds - 1)
+            .arg(kChunkIds)
+            .arg(count)
+            .arg(width) +
+        QStringLiteral("WHERE %1 ORDER BY %2")
+            .arg(c.where(QStringLiteral("C")), q.order.sql(QStringLiteral("C"), true));
+    values << c.pattern;
+    return openCursor({sql}, values);
 }
 
 PatientSearchPage PatientSearchEngine::startCursor(const Condition& c, const PatientSearchQuery& q)
 {
     const bool navigate = q.order.isByName();
-    m_plan = navigate ? Plan::Navigation : Plan::Scan;
-    const QString select = QStringLiteral("SELECT %1 FROM CADASTRO WHERE %2").arg(kColumns, c.where());
-    const QString order = QStringLiteral(" ORDER BY ") + q.order.sql();
-    // Walking the name index gives the first rows at once, whatever the size of the list;
-    // the cursor stays open for the rows that follow.
+    m_plan = m_source.plan = navigate ? Plan::Navigation : Plan::Scan;
+    const QString select = QStringLiteral("SELECT %1 FROM CADASTRO WHERE %2").arg(c.columns(), c.where());
+    // Walking the names in order gives the first rows at once, whatever the size of the list;
+    // a database without that index (or another order) sorts the list.
+    QStringList statements;
+    if (navigate)
+        statements << select + QStringLiteral(" PLAN (CADASTRO ORDER IDX_CADASTRO_NOME_PTBR) ORDER BY ") +
+                          q.order.sql();
+    statements << select + QStringLiteral(" ORDER BY ") + q.order.sql({}, true);
+    return openCursor(statements, {c.pattern});
+}
+
+// Opens the first of the statements the database accepts as the list's cursor, and reads
+// its first rows.
+PatientSearchPage PatientSearchEngine::openCursor(const QStringList& statements, const QVariantList& values)
+{
     m_cursor = std::make_unique<QSqlQuery>(m_db.connection());
     m_cursor->setForwardOnly(true);
-    bool ready =
-        navigate && m_cursor->prepare(select + QStringLiteral(" PLAN (CADASTRO ORDER IDX_CADASTRO_NOME)") + order);
-    if (!ready)
-        ready = m_cursor->prepare(select + order); // not by name, or a database without that index
+    bool ready = false;
+    for (const QString& sql : statements)
+        if ((ready = m_cursor->prepare(sql)))
+            break;
     if (!ready)
         return failure(Database::describeError(m_cursor->lastError()).text());
-    m_cursor->addBindValue(c.pattern);
+    for (const QVariant& v : values)
+        m_cursor->addBindValue(v);
     if (!m_cursor->exec())
         return failure(Database::describeError(m_cursor->lastError()).text());
-    return readCursor(kFirstRows);
+    return serve(kFirstRows);
 }
 
-PatientSearchPage PatientSearchEngine::readCursor(int count)
+PatientSearchPage PatientSearchEngine::more(int count, const StopFn& stop)
 {
-    PatientSearchPage page;
-    if (!m_cursor)
-        return page;
-    page.complete = false;
-    while (page.rows.size() < count) {
-        if (!m_cursor->next()) {
-            page.complete = true;
-            if (m_cursor->lastError().isValid())
-                page.error = Database::describeError(m_cursor->lastError()).text();
-            close(); // the whole list is read: its transaction ends
-            break;
-        }
-        page.rows.push_back(readRow(*m_cursor));
-    }
-    return page;
-}
-
-PatientSearchPage PatientSearchEngine::more(int count)
-{
-    return readCursor(count); // a list read whole has nothing more
-}
-
-void PatientSearchEngine::sortRows(QVector<PatientSearchRow>& rows, const PatientSearchOrder& order)
-{
-    // The database's order: names by their Windows-1252 bytes, a missing birth date
-    // before every date.
-    QStringEncoder win1252("windows-1252");
-    QHash<int, QByteArray> keys;
-    if (order.fields().contains(PatientSearchOrder::kNome))
-        for (const PatientSearchRow& r : rows)
-            keys.insert(r.nomeId, win1252.encode(r.nome));
-    const bool desc = order.descending();
-    auto compare = [&](const PatientSearchRow& a, const PatientSearchRow& b) {
-        for (const QString& f : order.fields()) {
-            int c = 0;
-            if (f == PatientSearchOrder::kNome) {
-                const QByteArray& ka = keys[a.nomeId];
-                const QByteArray& kb = keys[b.nomeId];
-                c = ka < kb ? -1 : (kb < ka ? 1 : 0);
-            } else if (f == PatientSearchOrder::kNascimento) {
-                if (a.nascimento.isValid() != b.nascimento.isValid())
-                    c = a.nascimento.isValid() ? 1 : -1;
-                else
-                    c = a.nascimento < b.nascimento ? -1 : (b.nascimento < a.nascimento ? 1 : 0);
-            } else if (f == PatientSearchOrder::kNomeId) {
-                c = a.nomeId < b.nomeId ? -1 : (b.nomeId < a.nomeId ? 1 : 0);
-            }
-            if (c != 0)
-                return desc ? c > 0 : c < 0;
-        }
-        return a.nomeId < b.nomeId;
-    };
-    std::stable_sort(rows.begin(), rows.end(), compare);
+    return serve(count, stop);
 }
 
 int PatientSearchEngine::packPending(Database& db, const StopFn& stop)

@@ -44,17 +44,24 @@ QString PatientSearchOrder::indexNameOf(const QStringList& fields, bool descendi
     return name;
 }
 
-QString PatientSearchOrder::sql() const
+QString PatientSearchOrder::sql(const QString& alias, bool tieBreak) const
 {
+    const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    const QString direction = m_descending ? QStringLiteral(" DESC") : QString();
     QStringList parts;
+    bool hasKey = false;
     for (const QString& f : m_fields) {
         // Only the list's own columns ever reach the statement.
         if (f != kNome && f != kNascimento && f != kNomeId)
             continue;
-        parts << (m_descending ? f + QStringLiteral(" DESC") : f);
+        hasKey = hasKey || f == kNomeId;
+        const QString column = f == kNome ? prefix + f + QStringLiteral(" COLLATE ") + kNameCollation : prefix + f;
+        parts << column + direction;
     }
     if (parts.isEmpty())
-        parts << kNome;
+        parts << prefix + kNome + QStringLiteral(" COLLATE ") + kNameCollation;
+    if (tieBreak && !hasKey)
+        parts << prefix + kNomeId + direction;
     return parts.join(QStringLiteral(", "));
 }
 

@@ -42,8 +42,14 @@ public:
     // " [Descendente]" when descending.
     QString indexName() const { return indexNameOf(m_fields, m_descending); }
 
-    // The ORDER BY list (the program's own column names only).
-    QString sql() const;
+    // The collation names are ordered by: Portuguese order for WIN1252, blind to case and
+    // accents ("ÉLEN" among the E's, "FÁBIO" before "FRANCISCO").
+    static inline const QString kNameCollation = QStringLiteral("WIN_PTBR");
+
+    // The ORDER BY list (the program's own column names only), names in Portuguese order.
+    // `alias` qualifies the columns ("C"). With `tieBreak`, NOMEID closes the list when it is
+    // not in it, so that rows the order holds equal always come in the same order.
+    QString sql(const QString& alias = {}, bool tieBreak = false) const;
 
     bool operator==(const PatientSearchOrder& other) const
     {

@@ -1,5 +1,6 @@
 #include "registry/PatientSearchService.h"
 
+#include "registry/NamePieceCounts.h"
 #include "registry/PatientSearchWorker.h"
 
 #include <QThread>
@@ -8,13 +9,13 @@ namespace quelvo {
 
 PatientSearchService::PatientSearchService(const DatabaseSettings& settings, const QString& connectionName,
                                            QObject* parent)
-    : QObject(parent), m_latest(std::make_shared<std::atomic<int>>(0))
+    : QObject(parent), m_latest(std::make_shared<std::atomic<int>>(0)), m_counts(std::make_shared<NamePieceCounts>())
 {
     qRegisterMetaType<quelvo::PatientSearchPage>();
     qRegisterMetaType<quelvo::PatientSearchQuery>();
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("PatientSearch"));
-    auto* worker = new PatientSearchWorker(settings, connectionName, m_latest);
+    auto* worker = new PatientSearchWorker(settings, connectionName, m_latest, m_counts);
     worker->moveToThread(m_thread);
     m_worker = worker;
     connect(m_thread, &QThread::finished, worker, &QObject::deleteLater);

@@ -21,12 +21,6 @@
 
 namespace quelvo {
 
-namespace {
-
-int g_connections = 0; // each window's search connection gets a name of its own
-
-} // namespace
-
 PatientSearchWindow::PatientSearchWindow(AppContext& context, QWidget* parent)
     : QDialog(parent), m_context(context), m_ui(std::make_unique<Ui::PatientSearchWindow>())
 {
@@ -52,8 +46,10 @@ PatientSearchWindow::PatientSearchWindow(AppContext& context, QWidget* parent)
     m_ui->jobsTableView->horizontalHeader()->setStretchLastSection(true);
 
     if (context.database) {
-        m_service = std::make_unique<PatientSearchService>(context.database->settings(),
-                                                           QStringLiteral("QVX_PESQUISA_%1").arg(++g_connections));
+        // The search connection is named after this window: two windows open at once (a test,
+        // a second window of the program) never share one.
+        m_service = std::make_unique<PatientSearchService>(
+            context.database->settings(), QStringLiteral("QVX_PESQUISA_%1").arg(quintptr(this), 0, 16));
         connect(m_service.get(), &PatientSearchService::resultsReady, this, &PatientSearchWindow::showResults);
         connect(m_service.get(), &PatientSearchService::moreRowsReady, this, &PatientSearchWindow::showMoreRows);
         connect(m_model, &PatientSearchModel::moreWanted, this, [this] { m_service->fetchMore(); });

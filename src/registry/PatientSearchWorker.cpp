@@ -9,8 +9,9 @@
 namespace quelvo {
 
 PatientSearchWorker::PatientSearchWorker(const DatabaseSettings& settings, const QString& connectionName,
-                                         std::shared_ptr<std::atomic<int>> latest)
-    : m_settings(settings), m_connectionName(connectionName), m_latest(std::move(latest))
+                                         std::shared_ptr<std::atomic<int>> latest,
+                                         std::shared_ptr<NamePieceCounts> counts)
+    : m_settings(settings), m_connectionName(connectionName), m_latest(std::move(latest)), m_counts(std::move(counts))
 {
 }
 
@@ -28,7 +29,10 @@ void PatientSearchWorker::open()
         m_openError = st.error().text();
         return;
     }
-    m_engine = std::make_unique<PatientSearchEngine>(*m_db);
+    m_engine = std::make_unique<PatientSearchEngine>(*m_db, PatientSearchEngine::Limits(), m_counts);
+    // While the user types the first letters. A failure here is no search's failure: the
+    // searches report whatever the database says.
+    static_cast<void>(m_engine->warmUp());
 }
 
 bool PatientSearchWorker::superseded(int generation) const
@@ -55,7 +59,7 @@ void PatientSearchWorker::reconnectIfLost()
         return;
     }
     m_openError.clear();
-    m_engine = std::make_unique<PatientSearchEngine>(*m_db);
+    m_engine = std::make_unique<PatientSearchEngine>(*m_db, PatientSearchEngine::Limits(), m_counts);
 }
 
 void PatientSearchWorker::search(int generation, const PatientSearchQuery& query)
@@ -80,16 +84,40 @@ void PatientSearchWorker::search(int generation, const PatientSearchQuery& query
         return;
     page.generation = generation;
     Q_EMIT answered(page);
-    QTimer::singleShot(0, this, &PatientSearchWorker::packWhileIdle);
+    if (!page.complete)
+        QTimer::singleShot(0, this, [this, generation] { streamRest(generation); });
+    else
+        QTimer::singleShot(0, this, &PatientSearchWorker::packWhileIdle);
+}
+
+// One page of the rest of the list at a time, each from the event loop, so that a newer
+// request waits at most one page.
+void PatientSearchWorker::streamRest(int generation)
+{
+    if (!m_engine || superseded(generation) || m_listGeneration != generation)
+        return;
+    PatientSearchPage page = m_engine->more(kStreamRows, [this, generation] { return superseded(generation); });
+    if (DatabaseError::isConnectionLostText(page.error))
+        m_connectionLost = true;
+    if (superseded(generation))
+        return;
+    page.generation = generation;
+    Q_EMIT moreRows(page);
+    if (!page.complete)
+        QTimer::singleShot(0, this, [this, generation] { streamRest(generation); });
+    else
+        QTimer::singleShot(0, this, &PatientSearchWorker::packWhileIdle);
 }
 
 void PatientSearchWorker::fetchMore(int generation, int count)
 {
     if (!m_engine || superseded(generation) || m_listGeneration != generation)
         return;
-    PatientSearchPage page = m_engine->more(count);
+    PatientSearchPage page = m_engine->more(count, [this, generation] { return superseded(generation); });
     if (DatabaseError::isConnectionLostText(page.error))
         m_connectionLost = true;
+    if (superseded(generation))
+        return;
     page.generation = generation;
     Q_EMIT moreRows(page);
 }

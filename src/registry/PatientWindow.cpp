@@ -3,16 +3,15 @@
 
 #include "core/AppContext.h"
 #include "core/Prompts.h"
-#include "data/Database.h"
 #include "data/RecordSet.h"
 #include "reference/LocalTables.h"
 #include "reference/ScreenCustomizer.h"
 #include "reference/ScreenTable.h"
-#include "registry/LineEditLink.h"
 #include "registry/PatientRecord.h"
 #include "registry/PhoneValidator.h"
 #include "registry/PhotoCamera.h"
 #include "registry/QtCameraSource.h"
+#include "ui/ComboPicker.h"
 #include "ui/CursorHelper.h"
 #include "ui/FieldBinder.h"
 
@@ -99,20 +98,6 @@ QColor darker(const QColor& colour)
     return QColor(std::max(0, colour.red() - 32), std::max(0, colour.green() - 32), std::max(0, colour.blue() - 32));
 }
 
-void fillCombo(QComboBox* combo, RecordSet* set, const QString& textField, const QString& dataField)
-{
-    combo->blockSignals(true);
-    combo->clear();
-    if (set && set->isActive()) {
-        const int textColumn = set->fieldIndex(textField);
-        const int dataColumn = set->fieldIndex(dataField);
-        for (int row = 0; row < set->count(); ++row)
-            combo->addItem(set->valueAt(row, textColumn).toString(), set->valueAt(row, dataColumn));
-    }
-    combo->setCurrentIndex(-1);
-    combo->blockSignals(false);
-}
-
 } // namespace
 
 PatientWindow::PatientWindow(AppContext& context, PatientRecord& record, LocalTables* tables, QWidget* parent)
@@ -130,10 +115,6 @@ PatientWindow::PatientWindow(AppContext& context, PatientRecord& record, LocalTa
     buildActions();
     RecordSet* cds = m_record.cdsCliente();
     setRecordSet(cds);
-    // After the base window has set its actions from the set's state, this window narrows them.
-    connect(cds, &RecordSet::stateChanged, this, &PatientWindow::refreshActions);
-    connect(cds, &RecordSet::dataReset, this, &PatientWindow::refreshActions);
-    connect(cds, &RecordSet::currentChanged, this, &PatientWindow::refreshActions);
 
     bindFields();
     fillPickers();
@@ -156,7 +137,7 @@ PatientWindow::PatientWindow(AppContext& context, PatientRecord& record, LocalTa
     connect(m_ui->captureButton, &QPushButton::clicked, this, &PatientWindow::capturePhoto);
     connect(m_ui->photoToggleButton, &QPushButton::toggled, m_ui->photoFrame, &QWidget::setVisible);
     if (QClipboard* clipboard = QGuiApplication::clipboard())
-        connect(clipboard, &QClipboard::dataChanged, this, &PatientWindow::refreshActions);
+        connect(clipboard, &QClipboard::dataChanged, this, &PatientWindow::updateActions);
 
     // The birth date is checked when the user leaves it; the record moves the focus back
     // when the year is wrong.
@@ -204,13 +185,12 @@ PatientWindow::PatientWindow(AppContext& context, PatientRecord& record, LocalTa
             showCityList();
     });
 
-    // Enter and the arrows move between the fields.
-    for (QWidget* w : contentArea()->findChildren<QWidget*>())
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w))
-            w->installEventFilter(this);
+    // Enter and the arrows move between the fields; the name, birth date, city and smoking
+    // fields watch their own keys and focus (eventFilter).
+    installFieldNavigation();
 
     m_ui->birthDateLineEdit->setInputMask(birthDateMask(context.today().year()));
-    refreshActions();
+    updateActions();
     showPhoto();
 }
 
@@ -253,6 +233,44 @@ void PatientWindow::bindFields()
 {
     RecordSet* cds = m_record.cdsCliente();
     FieldBinder* b = binder();
+
+    // Fields written when the user leaves them, bound first so that a save writes them first:
+    // the name before anything else, as a refused namesake drops the new worker.
+    b->bindOnLeave(m_ui->nameLineEdit, QStringLiteral("NOME"), {}, [](const QString& text) -> Result<QVariant> {
+        return text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed());
+    });
+    m_ui->workCardLineEdit->setInputMask(kWorkCardMask);
+    b->bindOnLeave(m_ui->workCardLineEdit, QStringLiteral("CP"), {}, [this](const QString&) -> Result<QVariant> {
+        // The separators of the mask are not stored.
+        QString text = m_ui->workCardLineEdit->displayText();
+        if (text.size() > kWorkCardHyphenAt)
+            text.remove(kWorkCardHyphenAt, 1);
+        if (text.size() > kWorkCardBlankAt)
+            text.remove(kWorkCardBlankAt, 1);
+        text.remove(QLatin1Char('_'));
+        text = text.trimmed();
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    });
+    b->bindOnLeave(m_ui->birthDateLineEdit, QStringLiteral("DNASCIMENTO"), {},
+                   [](const QString& text) -> Result<QVariant> {
+                       if (!hasDigit(text))
+                           return QVariant();
+                       return FieldBinder::valueFor(text, QMetaType::QDate);
+                   });
+    const QString nomeId = QStringLiteral("NOMEID");
+    b->bindOnLeave(m_ui->recordNumberLineEdit, nomeId, [nomeId](const RecordSet& set) {
+        // A new worker shows the record number proposed for him.
+        const QVariant id = set.value(nomeId);
+        if (id.isNull() || id.toLongLong() < 0)
+            return set.text(QStringLiteral("PRONTUARIO"));
+        return id.toString();
+    });
+    b->setAlwaysReadOnly(m_ui->recordNumberLineEdit);
+    b->bindOnLeave(m_ui->ageLineEdit, QStringLiteral("IdadeAtual"),
+                   [](const RecordSet& set) { return set.value(QStringLiteral("IdadeAtual")).toString(); });
+    b->setAlwaysReadOnly(m_ui->ageLineEdit);
+
+    // Fields written as they are typed.
     b->bind(m_ui->workCardIssuerComboBox, QStringLiteral("EMISSORCP"));
     b->bind(m_ui->identityLineEdit, QStringLiteral("CI"));
     b->bind(m_ui->identityIssuerComboBox, QStringLiteral("EMISSORCI"));
@@ -304,75 +322,20 @@ void PatientWindow::bindFields()
         for (FieldBinder* detail : {m_cadastro2Binder, m_hppBinder, m_imgBinder})
             detail->setManageReadOnly(true);
     });
-
-    // Fields written when the user leaves them.
-    const QString nomeId = QStringLiteral("NOMEID");
-    auto* number = new LineEditLink(
-        m_ui->recordNumberLineEdit, cds, nomeId,
-        [nomeId](const RecordSet& set) {
-            // A new worker shows the record number proposed for him.
-            const QVariant id = set.value(nomeId);
-            if (id.isNull() || id.toLongLong() < 0)
-                return set.text(QStringLiteral("PRONTUARIO"));
-            return id.toString();
-        },
-        [](const QString&) -> Result<QVariant> { return QVariant(); }, this);
-    number->setAlwaysReadOnly(true);
-    auto* age = new LineEditLink(
-        m_ui->ageLineEdit, cds, QStringLiteral("IdadeAtual"),
-        [](const RecordSet& set) { return set.value(QStringLiteral("IdadeAtual")).toString(); },
-        [](const QString&) -> Result<QVariant> { return QVariant(); }, this);
-    age->setAlwaysReadOnly(true);
-
-    auto* name = new LineEditLink(
-        m_ui->nameLineEdit, cds, QStringLiteral("NOME"),
-        [](const RecordSet& set) { return set.text(QStringLiteral("NOME")); },
-        [](const QString& text) -> Result<QVariant> {
-            return text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed());
-        },
-        this);
-
-    m_ui->workCardLineEdit->setInputMask(kWorkCardMask);
-    auto* workCard = new LineEditLink(
-        m_ui->workCardLineEdit, cds, QStringLiteral("CP"),
-        [](const RecordSet& set) { return set.text(QStringLiteral("CP")); },
-        [this](const QString&) -> Result<QVariant> {
-            // The separators of the mask are not stored.
-            QString text = m_ui->workCardLineEdit->displayText();
-            if (text.size() > kWorkCardHyphenAt)
-                text.remove(kWorkCardHyphenAt, 1);
-            if (text.size() > kWorkCardBlankAt)
-                text.remove(kWorkCardBlankAt, 1);
-            text.remove(QLatin1Char('_'));
-            text = text.trimmed();
-            return text.isEmpty() ? QVariant() : QVariant(text);
-        },
-        this);
-
-    auto* birth = new LineEditLink(
-        m_ui->birthDateLineEdit, cds, QStringLiteral("DNASCIMENTO"),
-        [](const RecordSet& set) {
-            return FieldBinder::textFor(set.value(QStringLiteral("DNASCIMENTO")), QMetaType::QDate);
-        },
-        [](const QString& text) -> Result<QVariant> {
-            if (!hasDigit(text))
-                return QVariant();
-            return FieldBinder::valueFor(text, QMetaType::QDate);
-        },
-        this);
-    // The name first: a refused namesake drops the new worker before anything else is written.
-    m_fieldLinks = {name, workCard, birth, number, age};
 }
 
 void PatientWindow::fillPickers()
 {
     if (m_tables) {
-        fillCombo(m_ui->workCardIssuerComboBox, m_tables->cdsEmissorCP(), QStringLiteral("EMISSOR"),
-                  QStringLiteral("EMISSORID"));
-        fillCombo(m_ui->identityIssuerComboBox, m_tables->cdsCloneEmissor(), QStringLiteral("EMISSOR"),
-                  QStringLiteral("EMISSORID"));
-        fillCombo(m_ui->birthStateComboBox, m_tables->cdsNatural(), QStringLiteral("NOME"), QStringLiteral("SIGLA"));
-        fillCombo(m_ui->stateComboBox, m_tables->cdsUF(), QStringLiteral("SIGLA"), QStringLiteral("SIGLA"));
+        const auto portuguese = ComboPicker::Order::Portuguese;
+        ComboPicker::fill(m_ui->workCardIssuerComboBox, m_tables->cdsEmissorCP(), QStringLiteral("EMISSOR"),
+                          QStringLiteral("EMISSORID"), portuguese);
+        ComboPicker::fill(m_ui->identityIssuerComboBox, m_tables->cdsCloneEmissor(), QStringLiteral("EMISSOR"),
+                          QStringLiteral("EMISSORID"), portuguese);
+        ComboPicker::fill(m_ui->birthStateComboBox, m_tables->cdsNatural(), QStringLiteral("NOME"),
+                          QStringLiteral("SIGLA"), portuguese);
+        ComboPicker::fill(m_ui->stateComboBox, m_tables->cdsUF(), QStringLiteral("SIGLA"), QStringLiteral("SIGLA"),
+                          portuguese);
         connect(m_tables, &LocalTables::setReopened, this, &PatientWindow::fillPickers, Qt::UniqueConnection);
     }
     binder()->refresh();
@@ -438,7 +401,7 @@ void PatientWindow::applyColours()
 void PatientWindow::setLinks(Links links)
 {
     m_links = std::move(links);
-    refreshActions();
+    updateActions();
 }
 
 void PatientWindow::setCameraFactory(std::function<std::unique_ptr<CameraSource>()> factory)
@@ -452,10 +415,10 @@ void PatientWindow::setCameraFactory(std::function<std::unique_ptr<CameraSource>
         m_ui->photoLabel->show();
     }
     m_cameraFactory = std::move(factory);
-    refreshActions();
+    updateActions();
 }
 
-void PatientWindow::refreshActions()
+void PatientWindow::refineActions()
 {
     const bool editing = m_record.cdsCliente()->isEditing();
     auto gate = [](QAction* action, bool available, bool enabled, const QString& tip) {
@@ -489,12 +452,6 @@ bool PatientWindow::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (watched == m_ui->nameLineEdit && !key->text().isEmpty() && key->text().at(0).isDigit())
             return true; // digits are not part of a name
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        const bool arrow = (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && qobject_cast<QLineEdit*>(widget);
-        if ((enter || arrow) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            focusNextPrevChild(key->key() != Qt::Key_Up);
-            return true;
-        }
     } else if (event->type() == QEvent::FocusIn) {
         const bool editing = m_record.cdsCliente()->isEditing();
         // An empty masked entry is typed from its first position, wherever it was clicked.
@@ -537,22 +494,14 @@ bool PatientWindow::nameIsBlank() const
 
 bool PatientWindow::commitFields()
 {
-    for (LineEditLink* link : std::as_const(m_fieldLinks)) {
-        const Status st = link->commit();
-        if (!st) {
-            showError(st.error().text());
-            link->edit()->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
-        if (!m_record.isEditing())
-            return false; // the new worker was dropped (a namesake refused)
-    }
     for (FieldBinder* b : {binder(), m_cadastro2Binder, m_hppBinder, m_imgBinder}) {
         const Status st = b->commit();
         if (!st) {
             showError(st.error().text());
             return false;
         }
+        if (!m_record.isEditing())
+            return false; // the new worker was dropped (a namesake refused)
     }
     return true;
 }
@@ -672,7 +621,7 @@ void PatientWindow::search()
 
 void PatientWindow::showWorker(int nomeId)
 {
-    const Status st = m_record.openWorker(nomeId);
+    const Status st = m_record.openFoundWorker(nomeId);
     if (!st) {
         showError(st.error().text());
         return;
@@ -763,20 +712,13 @@ void PatientWindow::showEvent(QShowEvent* event)
 
 void PatientWindow::showCityList()
 {
-    Database* db = context().database;
-    if (!db)
-        return;
-    auto q = db->exec(QStringLiteral(
-        "SELECT DISTINCT CIDADE FROM CADASTRO WHERE CIDADE IS NOT NULL AND CIDADE <> '' ORDER BY CIDADE"));
-    if (!q) {
-        showError(q.error().text());
+    const auto cities = m_record.cities().list();
+    if (!cities) {
+        showError(cities.error().text());
         return;
     }
-    QStringList cities;
-    while (q.value().next())
-        cities << q.value().value(0).toString();
     m_ui->cityListWidget->clear();
-    m_ui->cityListWidget->addItems(cities);
+    m_ui->cityListWidget->addItems(cities.value());
     m_ui->cityListWidget->show();
 }
 
@@ -797,7 +739,7 @@ void PatientWindow::showPhoto()
     else
         m_ui->photoLabel->setPixmap(QPixmap::fromImage(
             m_photo.scaled(PhotoCamera::kWidth, PhotoCamera::kHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    refreshActions();
+    updateActions();
 }
 
 QString PatientWindow::suggestedPhotoPath() const
@@ -869,7 +811,7 @@ void PatientWindow::copyPhoto()
     if (!clipboard || m_photo.isNull())
         return;
     clipboard->setImage(m_photo);
-    refreshActions();
+    updateActions();
 }
 
 void PatientWindow::pastePhoto()
@@ -911,7 +853,7 @@ void PatientWindow::toggleCamera()
         m_ui->photoLabel->hide();
         m_ui->cameraPreviewLabel->show();
     }
-    refreshActions();
+    updateActions();
 }
 
 void PatientWindow::capturePhoto()

@@ -21,7 +21,6 @@ namespace quelvo {
 
 class CameraSource;
 class FieldBinder;
-class LineEditLink;
 class LocalTables;
 class PatientRecord;
 class PhotoCamera;
@@ -90,7 +89,8 @@ public:
     // The camera behind the photo buttons; the workstation's camera when none is given.
     void setCameraFactory(std::function<std::unique_ptr<CameraSource>()> factory);
 
-    // Opens the worker chosen in a search and draws the user to the next step (jobs or exams).
+    // Opens the worker chosen in a search, or typed by his record number, and draws the user
+    // to the next step (jobs or exams). A worker the searches do not list (deleted) opens none.
     void showWorker(int nomeId);
 
     // The picture shown (a null image when the worker has none).
@@ -109,6 +109,7 @@ protected:
     void cancelEdit() override;
     void saveRecord() override;
     void print() override;
+    void refineActions() override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -120,7 +121,6 @@ private:
     void fillPickers();
     void attachScreenTable();
     void applyColours();
-    void refreshActions();
     bool commitFields();
     bool saveWorker();
     void goToJobs();
@@ -148,7 +148,6 @@ private:
     FieldBinder* m_cadastro2Binder = nullptr;
     FieldBinder* m_hppBinder = nullptr;
     FieldBinder* m_imgBinder = nullptr;
-    QList<LineEditLink*> m_fieldLinks;
     ScreenCustomizer* m_customizer = nullptr;
     QAction* m_actGoTrabalho = nullptr;
     QAction* m_actGoEMO = nullptr;

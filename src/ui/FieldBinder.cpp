@@ -99,7 +99,7 @@ void FieldBinder::attachSet()
         return;
     m_setConnections << connect(m_set, &RecordSet::currentChanged, this, &FieldBinder::refresh);
     m_setConnections << connect(m_set, &RecordSet::dataReset, this, &FieldBinder::refresh);
-    m_setConnections << connect(m_set, &RecordSet::stateChanged, this, &FieldBinder::applyReadOnlyAll);
+    m_setConnections << connect(m_set, &RecordSet::stateChanged, this, &FieldBinder::onStateChanged);
     m_setConnections << connect(m_set, &RecordSet::valueChanged, this, &FieldBinder::onValueChanged);
 }
 
@@ -148,6 +148,20 @@ void FieldBinder::bind(QComboBox* combo, const QString& field)
     add({Kind::ComboBox, combo, field, {}, {}});
     connect(combo, &QComboBox::currentIndexChanged, this, [this, combo] { userEdited(combo); });
     connect(combo, &QComboBox::editTextChanged, this, [this, combo] { userEdited(combo); });
+}
+
+void FieldBinder::bindOnLeave(QLineEdit* edit, const QString& field, ToText toText, FromText fromText)
+{
+    if (!edit)
+        return;
+    Binding binding{Kind::LineEditOnLeave, edit, field, {}, {}};
+    binding.toText = std::move(toText);
+    binding.fromText = std::move(fromText);
+    add(std::move(binding));
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+        // Text that cannot be read yet stays as typed: commit() reports it when the row is saved.
+        static_cast<void>(commitOnLeave(edit));
+    });
 }
 
 void FieldBinder::unbind(QWidget* widget)
@@ -206,6 +220,16 @@ void FieldBinder::refresh()
         show(b);
 }
 
+void FieldBinder::onStateChanged()
+{
+    applyReadOnlyAll();
+    // A field written on leaving shows the row again when the edit ends (a cancel drops what
+    // was typed into it).
+    for (Binding& b : m_bindings)
+        if (b.kind == Kind::LineEditOnLeave)
+            show(b);
+}
+
 void FieldBinder::applyReadOnlyAll()
 {
     for (Binding& b : m_bindings)
@@ -219,6 +243,7 @@ void FieldBinder::applyReadOnly(Binding& b)
     const bool readOnly = b.alwaysReadOnly || !m_set || !m_set->isEditing();
     switch (b.kind) {
     case Kind::LineEdit:
+    case Kind::LineEditOnLeave:
         static_cast<QLineEdit*>(b.widget.data())->setReadOnly(readOnly);
         break;
     case Kind::PlainText:
@@ -286,8 +311,26 @@ void FieldBinder::show(Binding& b)
             combo->setEditText(textFor(value, type));
         break;
     }
+    case Kind::LineEditOnLeave: {
+        auto* edit = static_cast<QLineEdit*>(b.widget.data());
+        const QString text = m_set && m_set->isActive() ? onLeaveText(b) : QString();
+        if (edit->text() == text)
+            break;
+        edit->setText(text);
+        // An empty masked entry is typed from its first position.
+        if (text.isEmpty() && !edit->inputMask().isEmpty())
+            edit->setCursorPosition(0);
+        break;
+    }
     }
     m_updating = wasUpdating;
+}
+
+QString FieldBinder::onLeaveText(const Binding& b) const
+{
+    if (!m_set)
+        return {};
+    return b.toText ? b.toText(*m_set) : textFor(m_set->value(b.field), fieldType(b.field));
 }
 
 Result<QVariant> FieldBinder::read(const Binding& b) const
@@ -296,6 +339,14 @@ Result<QVariant> FieldBinder::read(const Binding& b) const
     switch (b.kind) {
     case Kind::LineEdit: {
         auto* edit = static_cast<QLineEdit*>(b.widget.data());
+        if (!edit->inputMask().isEmpty() && maskedTextIsEmpty(edit->text()))
+            return QVariant();
+        return valueFor(edit->text(), type);
+    }
+    case Kind::LineEditOnLeave: {
+        auto* edit = static_cast<QLineEdit*>(b.widget.data());
+        if (b.fromText)
+            return b.fromText(edit->text());
         if (!edit->inputMask().isEmpty() && maskedTextIsEmpty(edit->text()))
             return QVariant();
         return valueFor(edit->text(), type);
@@ -353,20 +404,58 @@ void FieldBinder::onValueChanged(int row, int column)
 {
     if (!m_set || row != m_set->recNo() || column < 0 || column >= m_set->fields().size())
         return;
-    // Values set by the program, and other controls on the field being typed into, follow.
+    // Values set by the program, and other controls on the field being typed into, follow;
+    // computed values shown read-only follow every change of the row.
     const QString field = m_set->fields().at(column).name;
-    for (Binding& b : m_bindings)
-        if (b.widget != m_writing && b.field.compare(field, Qt::CaseInsensitive) == 0)
+    for (Binding& b : m_bindings) {
+        if (b.widget == m_writing)
+            continue;
+        const bool computed = b.kind == Kind::LineEditOnLeave && b.alwaysReadOnly;
+        if (computed || b.field.compare(field, Qt::CaseInsensitive) == 0)
             show(b);
+    }
+}
+
+Status FieldBinder::commitOnLeave(QWidget* widget)
+{
+    Binding* b = find(widget);
+    if (!b || !b->widget || !m_set || !m_set->isEditing() || b->alwaysReadOnly || m_writing == widget)
+        return {};
+    auto* edit = static_cast<QLineEdit*>(b->widget.data());
+    if (edit->text() == onLeaveText(*b))
+        return {};
+    const auto value = read(*b);
+    if (!value)
+        return makeError(QStringLiteral("%1: %2").arg(fieldCaption(b->field), value.error().message));
+    const QString field = b->field;
+    m_writing = widget;
+    // A refused value was explained to the user by the field's own check; the control then
+    // shows what the field holds.
+    static_cast<void>(m_set->setValue(field, value.value()));
+    m_writing = nullptr;
+    if (Binding* again = find(widget))
+        show(*again);
+    return {};
 }
 
 Status FieldBinder::commit()
 {
     if (!m_set || !m_set->isEditing())
         return {};
-    for (Binding& b : m_bindings) {
+    // By index: a field's check may show the row again, but never adds or drops a binding.
+    for (std::size_t i = 0; i < m_bindings.size() && m_set->isEditing(); ++i) {
+        Binding& b = m_bindings[i];
         if (!b.widget || b.alwaysReadOnly)
             continue;
+        if (b.kind == Kind::LineEditOnLeave) {
+            QWidget* widget = b.widget;
+            const Status st = commitOnLeave(widget);
+            if (!st) {
+                widget->setFocus(Qt::OtherFocusReason);
+                return st;
+            }
+            continue;
+        }
         const auto value = read(b);
         if (!value) {
             b.widget->setFocus(Qt::OtherFocusReason);

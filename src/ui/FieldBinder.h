@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -26,10 +27,18 @@ namespace quelvo {
 //    numbers use the decimal comma.
 //  - Text that cannot be read as the field's type (a date half typed) is not written while
 //    typing; commit() reports it, naming the field, and is what a save calls before posting.
+//  - A line edit bound with bindOnLeave() is written when the user leaves it (or at commit())
+//    rather than at each key, for fields whose checks ask the user something or whose stored
+//    form differs from the text shown: a masked number stored without its separators, a date
+//    checked only once it is complete.
 class FieldBinder : public QObject
 {
     Q_OBJECT
 public:
+    // Text shown for the current row, and the value read back from the text.
+    using ToText = std::function<QString(const RecordSet& set)>;
+    using FromText = std::function<Result<QVariant>(const QString& text)>;
+
     explicit FieldBinder(RecordSet* set = nullptr, QObject* parent = nullptr);
 
     void setRecordSet(RecordSet* set);
@@ -44,6 +53,11 @@ public:
     // The item whose data (or, for items without data, whose text) equals the value; an
     // editable combo box shows and writes its text.
     void bind(QComboBox* combo, const QString& field);
+    // Written when the user leaves the control, and at commit() when its text says something
+    // other than the field. Without `toText`/`fromText`, the field's own text and reading
+    // (textFor, valueFor). A control that is always read-only follows every change of the row
+    // (computed values).
+    void bindOnLeave(QLineEdit* edit, const QString& field, ToText toText = {}, FromText fromText = {});
     void unbind(QWidget* widget);
 
     // A control that stays read-only whatever the set's state (keys, computed values).
@@ -53,8 +67,10 @@ public:
 
     // Shows the current row again in every control.
     void refresh();
-    // While editing, writes every control into its field. An error names the first field
-    // whose text cannot be read, and the focus goes to its control.
+    // While editing, writes every control into its field, in the order they were bound. An
+    // error names the first field whose text cannot be read, and the focus goes to its
+    // control. When a field's own check ends the edit (a new row dropped), nothing further
+    // is written.
     Status commit();
 
     // Text shown for a value of a field of the given type, and the value read back from a
@@ -63,7 +79,7 @@ public:
     static Result<QVariant> valueFor(const QString& text, QMetaType::Type type);
 
 private:
-    enum class Kind { LineEdit, PlainText, CheckBox, ComboBox };
+    enum class Kind { LineEdit, PlainText, CheckBox, ComboBox, LineEditOnLeave };
     struct Binding
     {
         Kind kind;
@@ -72,6 +88,8 @@ private:
         QVariant checked;
         QVariant unchecked;
         bool alwaysReadOnly = false;
+        ToText toText = {};
+        FromText fromText = {};
     };
 
     void add(Binding binding);
@@ -82,7 +100,10 @@ private:
     void applyReadOnly(Binding& b);
     void applyReadOnlyAll();
     Result<QVariant> read(const Binding& b) const;
+    QString onLeaveText(const Binding& b) const;
+    Status commitOnLeave(QWidget* widget);
     void userEdited(QWidget* widget);
+    void onStateChanged();
     void onValueChanged(int row, int column);
     void attachSet();
 

@@ -9,6 +9,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -107,6 +110,41 @@ void RecordWindow::updateActions()
         a->setEnabled(!editing);
     m_actSalva->setEnabled(editing);
     m_actCancela->setEnabled(editing);
+    refineActions();
+}
+
+namespace {
+
+// A picker, or the text entry inside an editable one.
+bool isPicker(const QWidget* widget)
+{
+    return qobject_cast<const QComboBox*>(widget) ||
+           (qobject_cast<const QLineEdit*>(widget) && qobject_cast<const QComboBox*>(widget->parentWidget()));
+}
+
+} // namespace
+
+void RecordWindow::installFieldNavigation()
+{
+    for (QWidget* w : m_content->findChildren<QWidget*>())
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w))
+            w->installEventFilter(this);
+}
+
+bool RecordWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress && widget && m_content->isAncestorOf(widget) &&
+        (qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget))) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool arrow = (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && !isPicker(widget);
+        if ((enter || arrow) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            focusNextPrevChild(key->key() != Qt::Key_Up);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void RecordWindow::runNovo()

@@ -19,9 +19,11 @@ class FieldBinder;
 // field binder for them, and a placement remembered per window name (the object name).
 //
 // A derived window sets its object name, puts its controls in contentArea(), binds its
-// record set with setRecordSet() and supplies the operations the actions call: search,
-// delete, new, edit, cancel and save (and print, when it prints). It lives in a sub-window
-// of the main frame's MDI area, or on its own.
+// record set with setRecordSet() and its fields with binder(), and supplies the operations
+// the actions call: search, delete, new, edit, cancel and save (and print, when it prints).
+// Its own narrowing of the actions goes in refineActions(); installFieldNavigation() gives
+// its fields the keyboard of a data-entry form. It lives in a sub-window of the main frame's
+// MDI area, or on its own.
 class RecordWindow : public QWidget
 {
     Q_OBJECT
@@ -61,7 +63,8 @@ public:
     // Closes the window, or the MDI sub-window that holds it, through the close rules.
     void closeWindow();
 
-    // Enables the actions from the set's state (done on every change of the set).
+    // Enables the actions from the set's state (done on every change of the set), then lets
+    // the window refine them (refineActions()).
     void updateActions();
 
 protected:
@@ -79,6 +82,18 @@ protected:
     virtual void saveRecord();
     // The window's own print; none in the base window.
     virtual void print() {}
+
+    // The window's own narrowing of the tool bar and of its other buttons, run at the end of
+    // every updateActions() (after the base has set the actions from the set's state): an
+    // action whose window is not there yet, a button that needs a current record.
+    virtual void refineActions() {}
+
+    // Enter moves to the next field and the Up and Down arrows to the next or previous one,
+    // for the line edits and pickers in contentArea() when this is called (once the window's
+    // form is set up). In a picker the arrows stay with its list. Ctrl or Alt leave the keys
+    // alone.
+    void installFieldNavigation();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Whether the window may close. The base asks, while the set is being edited,
     // "Salvar as alterações efetuadas?" under "AVISO": Sim saves (and the window stays when

@@ -255,6 +255,59 @@ private Q_SLOTS:
         QVERIFY(!record.hasWorker());
     }
 
+    // A worker is opened from a search (or his record number typed in it) only when the
+    // searches list him: a deleted one, like a number no worker has, opens none.
+    void openingAFoundWorker_data()
+    {
+        QTest::addColumn<int>("nomeId");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("listed") << 5 << true;
+        QTest::newRow("deleted") << 6 << false;
+        QTest::newRow("no such worker") << 99 << false;
+    }
+    void openingAFoundWorker()
+    {
+        QFETCH(int, nomeId);
+        QFETCH(bool, opened);
+        run(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (5, 'CARLOS')"));
+        run(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME, CADASTRO_APAGADO) VALUES (6, 'PAULO', 'S')"));
+        PatientRecord record(m_t->context);
+        QVERIFY(record.openWorker(5)); // someone else on the screen before
+        QVERIFY(record.openFoundWorker(nomeId));
+        QCOMPARE(record.hasWorker(), opened);
+        if (opened)
+            QCOMPARE(record.currentId().toInt(), nomeId);
+    }
+
+    // The cities of the register in Portuguese order, without empty ones or repeats; read once
+    // for the session and again after a worker is saved.
+    void citiesKeptForTheSession()
+    {
+        for (const char* sql : {"INSERT INTO CADASTRO (NOMEID, NOME, CIDADE) VALUES (1, 'A', 'FRANCA')",
+                                "INSERT INTO CADASTRO (NOMEID, NOME, CIDADE) VALUES (2, 'B', 'ÉRICO CARDOSO')",
+                                "INSERT INTO CADASTRO (NOMEID, NOME, CIDADE) VALUES (3, 'C', 'FÁTIMA')",
+                                "INSERT INTO CADASTRO (NOMEID, NOME, CIDADE) VALUES (4, 'D', 'FRANCA')",
+                                "INSERT INTO CADASTRO (NOMEID, NOME, CIDADE) VALUES (5, 'E', 'ESTRELA')",
+                                "INSERT INTO CADASTRO (NOMEID, NOME, CIDADE) VALUES (6, 'F', '')",
+                                "INSERT INTO CADASTRO (NOMEID, NOME) VALUES (7, 'G')"})
+            run(QString::fromUtf8(sql));
+        PatientRecord record(m_t->context);
+        const QStringList first{QStringLiteral("ÉRICO CARDOSO"), QStringLiteral("ESTRELA"), QStringLiteral("FÁTIMA"),
+                                QStringLiteral("FRANCA")};
+        QCOMPARE(record.cities().list().value(), first);
+        // Written elsewhere: not seen during the session...
+        run(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME, CIDADE) VALUES (8, 'H', 'AMPARO')"));
+        QCOMPARE(record.cities().list().value(), first);
+        // ... until a worker is saved here.
+        QVERIFY(record.openWorker(7));
+        QVERIFY(record.editWorker());
+        QVERIFY(record.cdsCliente()->setValue(QStringLiteral("CIDADE"), QStringLiteral("ÓLEO")));
+        QVERIFY(record.save());
+        QCOMPARE(record.cities().list().value(),
+                 (QStringList{QStringLiteral("AMPARO"), QStringLiteral("ÉRICO CARDOSO"), QStringLiteral("ESTRELA"),
+                              QStringLiteral("FÁTIMA"), QStringLiteral("FRANCA"), QStringLiteral("ÓLEO")}));
+    }
+
     // The change log hears of each written row only while the "Cliente" switch is on.
     void changeLogSwitch_data()
     {

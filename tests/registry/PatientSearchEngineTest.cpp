@@ -8,7 +8,6 @@
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -112,20 +111,40 @@ std::optional<QVector<PatientSearchRow>> windowSelect(Database& db, const Patien
     return rows;
 }
 
-// Every row of the engine's list (all pages), and whether it came ordered by name.
-QVector<PatientSearchRow> engineRows(PatientSearchEngine& engine, const PatientSearchQuery& q, bool* ordered)
+// Each worker's place in the Portuguese order of names (WIN_PTBR: blind to case and accents;
+// equal names share their place).
+QHash<int, int> namePlaces(Database& db)
+{
+    QHash<int, int> places;
+    auto q = db.exec(QStringLiteral("SELECT NOMEID, DENSE_RANK() OVER (ORDER BY NOME COLLATE WIN_PTBR) FROM CADASTRO"));
+    if (q)
+        while (q.value().next())
+            places.insert(q.value().value(0).toInt(), q.value().value(1).toInt());
+    return places;
+}
+
+QList<int> placesOf(const QVector<PatientSearchRow>& rows, const QHash<int, int>& places)
+{
+    QList<int> out;
+    for (const PatientSearchRow& r : rows)
+        out << places.value(r.nomeId, -1);
+    return out;
+}
+
+// Every row of the engine's list (all pages), its first page, and whether the list came in
+// the Portuguese order of names.
+QVector<PatientSearchRow> engineRows(PatientSearchEngine& engine, const PatientSearchQuery& q,
+                                     const QHash<int, int>& places, QVector<PatientSearchRow>* firstPage, bool* ordered)
 {
     PatientSearchPage page = engine.start(q);
+    *firstPage = page.rows;
     QVector<PatientSearchRow> rows = page.rows;
     while (!page.complete && page.error.isEmpty()) {
         page = engine.more(37);
         rows += page.rows;
     }
-    QStringEncoder win1252("windows-1252");
-    *ordered = true;
-    for (qsizetype i = 1; i < rows.size(); ++i)
-        if (QByteArray(win1252.encode(rows[i].nome)) < QByteArray(win1252.encode(rows[i - 1].nome)))
-            *ordered = false;
+    const QList<int> order = placesOf(rows, places);
+    *ordered = std::is_sorted(order.begin(), order.end()) && !order.contains(-1);
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.nomeId < b.nomeId; });
     return rows;
 }
@@ -216,6 +235,8 @@ private Q_SLOTS:
         int nonEmpty = 0;
         // The register does not change here: one transaction for all the SELECTs.
         QVERIFY(m_reg.db->beginTransaction());
+        const QHash<int, int> places = namePlaces(*m_reg.db);
+        QVERIFY(places.size() > kWorkers / 2);
         for (int round = 0; round < (packFirst ? 2 : 1); ++round) {
             for (const auto& [text, mode] : texts) {
                 PatientSearchQuery q;
@@ -223,7 +244,8 @@ private Q_SLOTS:
                 q.mode = mode;
                 const auto expected = windowSelect(*m_reg.db, q);
                 bool ordered = false;
-                const QVector<PatientSearchRow> got = engineRows(engine, q, &ordered);
+                QVector<PatientSearchRow> firstPage;
+                const QVector<PatientSearchRow> got = engineRows(engine, q, places, &firstPage, &ordered);
                 const QString what = QStringLiteral("'%1' %2").arg(text, PatientSearchQuery::modeCaption(mode));
                 if (!expected) {
                     // Only a character the database cannot hold makes the SELECT fail.
@@ -235,6 +257,12 @@ private Q_SLOTS:
                     qPrintable(
                         QStringLiteral("%1: %2 rows, the SELECT %3").arg(what).arg(got.size()).arg(expected->size())));
                 QVERIFY2(ordered, qPrintable(what));
+                // The first page is the head of the whole list in its order: the same places,
+                // as many rows as a screenful holds.
+                QList<int> all = placesOf(got, places);
+                std::sort(all.begin(), all.end());
+                QCOMPARE(firstPage.size(), std::min<qsizetype>(got.size(), PatientSearchEngine::kFirstRows));
+                QVERIFY2(placesOf(firstPage, places) == all.mid(0, firstPage.size()), qPrintable(what));
                 ++compared;
                 nonEmpty += got.isEmpty() ? 0 : 1;
                 if (packFirst && round == 0) {
@@ -251,6 +279,99 @@ private Q_SLOTS:
             QVERIFY(packed.value().toInt() > 0);
             QVERIFY(loose.value().toInt() > 0); // pieces no search used stay loose
         }
+    }
+
+    // A text typed on while the last list is still being read lists exactly the rows of its
+    // own SELECT, in order, whether it is answered from the last list or anew.
+    void textTypedOnWhileTheListIsOpen_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("mode");
+        const int nome = int(Mode::Nome);
+        const int fonema = int(Mode::Fonema);
+        QTest::newRow("name") << "MAR"
+                              << "MARIA" << nome;
+        QTest::newRow("name, a wildcard typed") << "SIL"
+                                                << "SIL_A S" << nome;
+        QTest::newRow("name, across words") << "A D"
+                                            << "A DA S" << nome;
+        QTest::newRow("sound") << "SILVA"
+                               << "SILVA SOUZA" << fonema;
+        QTest::newRow("not typed on: another text") << "SOUZA"
+                                                    << "SOUSA" << nome;
+    }
+    void textTypedOnWhileTheListIsOpen()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, mode);
+        auto searchDb = m_reg.file.connect(QStringLiteral("QVX_TEST_TYPED_ON"));
+        QVERIFY(searchDb);
+        PatientSearchEngine engine(*searchDb);
+        PatientSearchQuery first;
+        first.text = before;
+        first.mode = Mode(mode);
+        const PatientSearchPage opened = engine.start(first);
+        QVERIFY(opened.error.isEmpty());
+        QVERIFY2(!opened.complete, "the last list must still be open");
+
+        PatientSearchQuery q = first;
+        q.text = after;
+        QVERIFY(m_reg.db->beginTransaction());
+        const QHash<int, int> places = namePlaces(*m_reg.db);
+        const auto expected = windowSelect(*m_reg.db, q);
+        m_reg.db->rollback();
+        QVERIFY(expected);
+        bool ordered = false;
+        QVector<PatientSearchRow> firstPage;
+        const QVector<PatientSearchRow> got = engineRows(engine, q, places, &firstPage, &ordered);
+        QCOMPARE(got, *expected);
+        QVERIFY(ordered);
+        QList<int> all = placesOf(got, places);
+        std::sort(all.begin(), all.end());
+        QCOMPARE(placesOf(firstPage, places), all.mid(0, firstPage.size()));
+    }
+
+    // The database's LIKE: % any run of characters, _ any one, everything else itself.
+    void likePatterns_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("inside") << "MARIA DA SILVA"
+                                << "%DA S%" << true;
+        QTest::newRow("not inside") << "MARIA DA SILVA"
+                                    << "%DAS%" << false;
+        QTest::newRow("one character") << "MARIA"
+                                       << "%M_RIA%" << true;
+        QTest::newRow("one character is not none") << "MRIA"
+                                                   << "%M_RIA%" << false;
+        QTest::newRow("runs") << "JOSÉ CARLOS"
+                              << "%JOS%CAR%" << true;
+        QTest::newRow("to the end") << "ANA"
+                                    << "%ANA" << true;
+        QTest::newRow("from the start") << "ANA MARIA"
+                                        << "MARIA%" << false;
+        QTest::newRow("after a false start") << "AAB"
+                                             << "%AB%" << true;
+        QTest::newRow("spaces count") << "ANA  MARIA"
+                                      << "%A M%" << false;
+        QTest::newRow("empty text, only %") << ""
+                                            << "%%" << true;
+        QTest::newRow("empty text, a character") << ""
+                                                 << "%_%" << false;
+        QTest::newRow("a literal percent in the text") << "50%"
+                                                       << "%0%%" << true;
+        QTest::newRow("accents are letters of their own") << "JOSÉ"
+                                                          << "%JOSE%" << false;
+    }
+    void likePatterns()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        QFETCH(bool, matches);
+        QCOMPARE(PatientSearchEngine::likeMatches(text, pattern), matches);
     }
 
     // A worker written after the search connection was opened is found, and one renamed

@@ -7,6 +7,7 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestDatabase.h"
 
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,12 +33,21 @@ struct Worker
 };
 
 // The register of these tests. Workers 3 and 4 are one person recorded twice; 5 and 6 share
-// a name but not a birth date.
+// a name but not a birth date; 20 to 24 sort differently in Portuguese than by their bytes.
 const Worker kWorkers[] = {
-    {1, "JOÃO DE SOUZA", QDate(1970, 1, 2), "N"},   {2, "MARIA APARECIDA SILVA", QDate(1980, 3, 4), "N"},
-    {3, "ANA PAULA SOUZA", QDate(1990, 5, 6), "N"}, {4, "ANA PAULA SOUZA", QDate(1990, 5, 6), "N"},
-    {5, "ANA SILVA", QDate(1985, 7, 8), "N"},       {6, "ANA SILVA", QDate(1986, 7, 8), "N"},
-    {7, "PAULO SOUZA", QDate(1960, 9, 10), "S"},    {12, "CARLOS ALBERTO", QDate(1975, 11, 12), "N"},
+    {1, "JOÃO DE SOUZA", QDate(1970, 1, 2), "N"},
+    {2, "MARIA APARECIDA SILVA", QDate(1980, 3, 4), "N"},
+    {3, "ANA PAULA SOUZA", QDate(1990, 5, 6), "N"},
+    {4, "ANA PAULA SOUZA", QDate(1990, 5, 6), "N"},
+    {5, "ANA SILVA", QDate(1985, 7, 8), "N"},
+    {6, "ANA SILVA", QDate(1986, 7, 8), "N"},
+    {7, "PAULO SOUZA", QDate(1960, 9, 10), "S"},
+    {12, "CARLOS ALBERTO", QDate(1975, 11, 12), "N"},
+    {20, "FRANCISCO PEREIRA", QDate(), "N"},
+    {21, "ÉLEN PEREIRA", QDate(), "N"},
+    {22, "FÁBIO PEREIRA", QDate(), "N"},
+    {23, "EDSON PEREIRA", QDate(), "N"},
+    {24, "ELIANE PEREIRA", QDate(), "N"},
 };
 
 } // namespace
@@ -102,6 +112,23 @@ private Q_SLOTS:
         QCOMPARE(edit()->text(), typed.toUpper());
         QTRY_VERIFY_WITH_TIMEOUT(shown.size() > 0 && m_window->query().text == edit()->text() && listedIds() == listed,
                                  20000);
+    }
+
+    // Names come in Portuguese order: accented letters among their plain ones.
+    void listInPortugueseOrder()
+    {
+        QTest::keyClicks(edit(), QStringLiteral("PEREIRA"));
+        QTRY_COMPARE_WITH_TIMEOUT(listedIds(), (QList<int>{23, 21, 24, 22, 20}), 20000);
+    }
+
+    // F1 finds the window's own help page by its name.
+    void helpPage()
+    {
+        QCOMPARE(m_window->objectName(), QStringLiteral("frmPesquisaCliente"));
+        QFile page(QStringLiteral(":/help/frmPesquisaCliente.html"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(page.readAll());
+        QVERIFY(html.contains(QStringLiteral("<title>Pesquisar Funcionários</title>")));
     }
 
     // The mode button searches by sound whatever the length: SOUSA finds SOUZA.

@@ -12,10 +12,12 @@
 #include "support/TestDatabase.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -159,6 +161,68 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>("ageLineEdit")->text(), QStringLiteral("44"));
         QCOMPARE(child<QLineEdit>("hppLineEdit")->text(), QStringLiteral("hipertensão"));
         QVERIFY(child<QLineEdit>("nameLineEdit")->isReadOnly());
+    }
+
+    // A namesake refused while saving drops the new worker, with no other message.
+    void namesakeRefusedWhenSaving()
+    {
+        run(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (3, 'JOÃO SILVA')"));
+        m_t->prompts.answerButton(0); // "Acrescentar nova ficha de CADASTRO?" Sim
+        trigger("actNovo");
+        type(child<QLineEdit>("nameLineEdit"), QStringLiteral("joão silva"));
+        type(child<QLineEdit>("birthDateLineEdit"), QStringLiteral("01021980"));
+        m_t->prompts.answerButton(1); // "Nome existente. Grava como homônimo?" Não
+        trigger("actSalva");
+        QCOMPARE(m_t->prompts.texts(), (QStringList{PatientWindow::kNewQuestion, PatientRecord::kHomonymQuestion,
+                                                    PatientRecord::kEditCancelled}));
+        QVERIFY(!m_record->isEditing());
+        QCOMPARE(text(QStringLiteral("SELECT COUNT(*) FROM CADASTRO")), QStringLiteral("1"));
+        QCOMPARE(child<QLineEdit>("nameLineEdit")->text(), QString());
+    }
+
+    // A worker flagged deleted does not open from the search, nor by his record number.
+    void deletedWorkerNotShown()
+    {
+        run(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (8, 'ROSA')"));
+        run(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME, CADASTRO_APAGADO) VALUES (7, 'PAULO', 'S')"));
+        m_window->showWorker(8);
+        QCOMPARE(child<QLineEdit>("nameLineEdit")->text(), QStringLiteral("ROSA"));
+        m_window->showWorker(7);
+        QVERIFY(!m_record->hasWorker());
+        QCOMPARE(child<QLineEdit>("nameLineEdit")->text(), QString());
+        QCOMPARE(child<QLineEdit>("recordNumberLineEdit")->text(), QString());
+        QVERIFY(m_t->prompts.asked().isEmpty());
+    }
+
+    // Entering the city while editing offers the register's cities in Portuguese order; a
+    // click copies one into the field and moves on.
+    void cityList()
+    {
+        for (const char* sql : {"INSERT INTO CADASTRO (NOMEID, NOME, CIDADE) VALUES (1, 'ANA', 'FRANCA')",
+                                "INSERT INTO CADASTRO (NOMEID, NOME, CIDADE) VALUES (2, 'BIA', 'ÉRICO CARDOSO')",
+                                "INSERT INTO CADASTRO (NOMEID, NOME, CIDADE) VALUES (3, 'CAIO', 'FÁTIMA')",
+                                "INSERT INTO CADASTRO (NOMEID, NOME, CIDADE) VALUES (4, 'DUDA', 'ESTRELA')"})
+            run(QString::fromUtf8(sql));
+        m_window->showWorker(1);
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        auto* list = child<QListWidget>("cityListWidget");
+        auto* city = child<QLineEdit>("cityLineEdit");
+        city->setFocus();
+        QVERIFY(!list->isVisible()); // not while browsing
+        trigger("actEdita");
+        city->setFocus();
+        QTRY_VERIFY(list->isVisible());
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->item(i)->text();
+        QCOMPARE(shown, (QStringList{QStringLiteral("ÉRICO CARDOSO"), QStringLiteral("ESTRELA"),
+                                     QStringLiteral("FÁTIMA"), QStringLiteral("FRANCA")}));
+        const QRect cell = list->visualItemRect(list->item(2));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(m_record->cdsCliente()->text(QStringLiteral("CIDADE")), QStringLiteral("FÁTIMA"));
+        QCOMPARE(city->text(), QStringLiteral("FÁTIMA"));
+        QVERIFY(!list->isVisible());
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>("stateComboBox"));
     }
 
     void deleteWorker_data()

@@ -1,6 +1,7 @@
 #include "ui/FieldBinder.h"
 #include "data/RecordSet.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -18,12 +19,13 @@ void fillWorkers(RecordSet& set)
     set.setFields({FieldDef(QStringLiteral("NOMEID"), QMetaType::Int), nome,
                    FieldDef(QStringLiteral("DNASCIMENTO"), QMetaType::QDate), FieldDef(QStringLiteral("ATIVO")),
                    FieldDef(QStringLiteral("TIPO")), FieldDef(QStringLiteral("OBS")),
-                   FieldDef(QStringLiteral("PESO"), QMetaType::Double)});
+                   FieldDef(QStringLiteral("PESO"), QMetaType::Double), FieldDef(QStringLiteral("CP"))});
     set.setFieldLabel(QStringLiteral("DNASCIMENTO"), QStringLiteral("Nascimento"));
     set.beginLocal();
     set.appendLoadedRow({1, QStringLiteral("ANA"), QDate(1980, 3, 9), QStringLiteral("S"), QStringLiteral("Per"),
-                         QStringLiteral("linha 1\nlinha 2"), 72.5});
-    set.appendLoadedRow({2, QVariant(), QVariant(), QStringLiteral("N"), QVariant(), QVariant(), QVariant()});
+                         QStringLiteral("linha 1\nlinha 2"), 72.5, QStringLiteral("1234567")});
+    set.appendLoadedRow(
+        {2, QVariant(), QVariant(), QStringLiteral("N"), QVariant(), QVariant(), QVariant(), QVariant()});
     set.first();
 }
 
@@ -151,6 +153,75 @@ private Q_SLOTS:
         m_birth->setText(QStringLiteral("29/02/2024"));
         QVERIFY(m_binder->commit());
         QCOMPARE(m_set->value(QStringLiteral("DNASCIMENTO")).toDate(), QDate(2024, 2, 29));
+    }
+
+    // A field written on leaving: typing leaves the field alone until the user leaves the
+    // control (or the row is committed); the control shows the field through its own to-text
+    // and writes it through its own from-text.
+    void onLeaveFieldWrittenWhenLeft()
+    {
+        auto* card = new QLineEdit(m_window.get());
+        card->show();
+        m_binder->bindOnLeave(
+            card, QStringLiteral("CP"),
+            [](const RecordSet& set) {
+                const QString stored = set.text(QStringLiteral("CP"));
+                return stored.size() > 4 ? stored.left(4) + QLatin1Char('-') + stored.mid(4) : stored;
+            },
+            [](QString text) -> Result<QVariant> {
+                text.remove(QLatin1Char('-'));
+                if (text.contains(QLatin1Char('?')))
+                    return makeError(QStringLiteral("número incompleto."));
+                return text.isEmpty() ? QVariant() : QVariant(text);
+            });
+        QCOMPARE(card->text(), QStringLiteral("1234-567"));
+        QVERIFY(card->isReadOnly());
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+
+        QVERIFY(m_set->edit());
+        QVERIFY(!card->isReadOnly());
+        card->setFocus();
+        card->selectAll();
+        QTest::keyClicks(card, QStringLiteral("7654-321"));
+        QCOMPARE(m_set->text(QStringLiteral("CP")), QStringLiteral("1234567")); // not yet
+        m_name->setFocus();                                                     // leaving it
+        QCOMPARE(m_set->text(QStringLiteral("CP")), QStringLiteral("7654321"));
+        QCOMPARE(card->text(), QStringLiteral("7654-321"));
+
+        card->setText(QStringLiteral("1111-2"));
+        QVERIFY(m_binder->commit());
+        QCOMPARE(m_set->text(QStringLiteral("CP")), QStringLiteral("11112"));
+        card->setText(QStringLiteral("11?"));
+        const Status st = m_binder->commit();
+        QVERIFY(!st);
+        QCOMPARE(st.error().message, QStringLiteral("CP: número incompleto."));
+        QCOMPARE(QApplication::focusWidget(), card);
+
+        // Cancelling drops what was typed: the control shows the row again.
+        m_set->cancel();
+        QCOMPARE(card->text(), QStringLiteral("1234-567"));
+        m_set->next();
+        QCOMPARE(card->text(), QString());
+    }
+
+    // A read-only control on a field written on leaving shows a value computed from the row,
+    // and follows every change of the row.
+    void computedValueFollowsTheRow()
+    {
+        auto* summary = new QLineEdit(m_window.get());
+        m_binder->bindOnLeave(summary, QStringLiteral("NOME"), [](const RecordSet& set) {
+            return set.text(QStringLiteral("NOME")).left(1) + QLatin1Char('/') + set.text(QStringLiteral("TIPO"));
+        });
+        m_binder->setAlwaysReadOnly(summary);
+        QCOMPARE(summary->text(), QStringLiteral("A/Per"));
+        QVERIFY(m_set->edit());
+        QVERIFY(summary->isReadOnly());
+        QVERIFY(m_set->setValue(QStringLiteral("TIPO"), QStringLiteral("Adm")));
+        QCOMPARE(summary->text(), QStringLiteral("A/Adm"));
+        QVERIFY(m_set->setValue(QStringLiteral("NOME"), QStringLiteral("BEATRIZ")));
+        QCOMPARE(summary->text(), QStringLiteral("B/Adm"));
+        QVERIFY(m_binder->commit()); // never written back
+        QCOMPARE(m_set->text(QStringLiteral("NOME")), QStringLiteral("BEATRIZ"));
     }
 
     void textConversions_data()

@@ -5,6 +5,9 @@
 #include "ui/WindowPlacement.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSettings>
@@ -12,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 using namespace quelvo;
 using namespace quelvo::test;
@@ -49,6 +53,47 @@ protected:
         RecordWindow::saveRecord();
     }
     void print() override { ran << QStringLiteral("print"); }
+};
+
+// A window that narrows the base's actions: nothing deletes JOSE, and it prints while editing.
+class RefiningWindow : public NotingWindow
+{
+public:
+    using NotingWindow::NotingWindow;
+
+protected:
+    void refineActions() override
+    {
+        if (recordSet() && recordSet()->isActive() &&
+            recordSet()->text(QStringLiteral("NOME")) == QLatin1String("JOSE"))
+            actDeleta()->setEnabled(false);
+        actImprimir()->setEnabled(true);
+    }
+};
+
+// A window whose form holds line edits and pickers, in this tab order.
+class FormWindow : public NotingWindow
+{
+public:
+    explicit FormWindow(AppContext& context) : NotingWindow(context)
+    {
+        auto* layout = new QVBoxLayout(contentArea());
+        auto add = [&](QWidget* w, const char* name) {
+            w->setObjectName(QLatin1String(name));
+            layout->addWidget(w);
+        };
+        add(new QLineEdit, "firstLineEdit");
+        auto* picker = new QComboBox;
+        picker->addItems({QStringLiteral("Sim"), QStringLiteral("Não")});
+        add(picker, "pickerComboBox");
+        add(new QLineEdit, "secondLineEdit");
+        auto* editable = new QComboBox;
+        editable->setEditable(true);
+        editable->addItems({QStringLiteral("A+"), QStringLiteral("O-")});
+        add(editable, "editableComboBox");
+        add(new QLineEdit, "thirdLineEdit");
+        installFieldNavigation();
+    }
 };
 
 const QStringList kBrowseActions = {QStringLiteral("actPesquisa"), QStringLiteral("actFecha"),
@@ -162,6 +207,88 @@ private Q_SLOTS:
         // The set is gone: nothing changes any more.
         w.updateActions();
         QVERIFY(w.actNovo()->isEnabled());
+    }
+
+    // The window's own refinement runs after the base has set the actions, on every change
+    // of the set, whatever the order the signals were connected in.
+    void windowRefinesTheActions_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("onJose");
+        QTest::addColumn<bool>("deleteEnabled");
+        QTest::addColumn<bool>("newEnabled");
+        QTest::newRow("browsing ANA") << "browse" << false << true << true;
+        QTest::newRow("browsing JOSE") << "browse" << true << false << true;
+        QTest::newRow("JOSE after a post") << "posted" << true << false << true;
+        QTest::newRow("editing") << "edit" << false << false << false;
+    }
+    void windowRefinesTheActions()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, onJose);
+        QFETCH(bool, deleteEnabled);
+        QFETCH(bool, newEnabled);
+        RefiningWindow w(*m_context);
+        RecordSet set;
+        w.setRecordSet(&set);
+        prepare(set, setup);
+        if (onJose) {
+            set.next();
+            if (setup == QLatin1String("posted")) {
+                QVERIFY(set.edit());
+                QVERIFY(set.post());
+            }
+        }
+        QCOMPARE(w.actDeleta()->isEnabled(), deleteEnabled);
+        QCOMPARE(w.actNovo()->isEnabled(), newEnabled);
+        QVERIFY(w.actImprimir()->isEnabled()); // the window's word over the base's
+    }
+
+    // Enter moves to the next field, the arrows to the next or previous one, except in a
+    // picker, where they choose in its list.
+    void fieldNavigation_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("to");
+        const int none = Qt::NoModifier;
+        QTest::newRow("Enter") << "firstLineEdit" << int(Qt::Key_Return) << none << "pickerComboBox";
+        QTest::newRow("Enter of the keypad")
+            << "firstLineEdit" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "pickerComboBox";
+        QTest::newRow("Down") << "firstLineEdit" << int(Qt::Key_Down) << none << "pickerComboBox";
+        QTest::newRow("Up") << "secondLineEdit" << int(Qt::Key_Up) << none << "pickerComboBox";
+        QTest::newRow("Enter in a picker") << "pickerComboBox" << int(Qt::Key_Return) << none << "secondLineEdit";
+        QTest::newRow("Down in a picker") << "pickerComboBox" << int(Qt::Key_Down) << none << "pickerComboBox";
+        QTest::newRow("Down in an editable picker")
+            << "editableComboBox" << int(Qt::Key_Down) << none << "editableComboBox";
+        QTest::newRow("Enter in an editable picker")
+            << "editableComboBox" << int(Qt::Key_Return) << none << "thirdLineEdit";
+        QTest::newRow("Ctrl+Enter") << "firstLineEdit" << int(Qt::Key_Return) << int(Qt::ControlModifier)
+                                    << "firstLineEdit";
+    }
+    void fieldNavigation()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, to);
+        FormWindow w(*m_context);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* start = w.findChild<QWidget*>(from);
+        start->setFocus();
+        // An editable picker is typed into through its own line edit.
+        QWidget* typedInto = QApplication::focusWidget();
+        QVERIFY(typedInto == start || typedInto->parentWidget() == start);
+        QTest::keyClick(typedInto, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        if (qobject_cast<QComboBox*>(focused->parentWidget()))
+            focused = focused->parentWidget();
+        QCOMPARE(focused->objectName(), to);
+        if (from == QLatin1String("pickerComboBox") && key == Qt::Key_Down)
+            QCOMPARE(w.findChild<QComboBox*>(from)->currentIndex(), 1); // chose in its list
     }
 
     void actionsRunTheOperations_data()

@@ -1,7 +1,6 @@
 #include "registry/PatientRecord.h"
 
 #include "core/AppContext.h"
-#include "core/Prompts.h"
 #include "data/Database.h"
 #include "data/Keys.h"
 #include "data/RecordSet.h"
@@ -13,7 +12,6 @@ namespace quelvo {
 namespace {
 
 const QString kNomeId = QStringLiteral("NOMEID");
-const QString kNome = QStringLiteral("NOME");
 const QString kProntuario = QStringLiteral("PRONTUARIO");
 const QString kNascimento = QStringLiteral("DNASCIMENTO");
 const QString kIdadeAtual = QStringLiteral("IdadeAtual");
@@ -129,8 +127,6 @@ void PatientRecord::buildSets()
             return QVariant(QMetaType(QMetaType::Int));
         return yearsBetween(birth.toDate(), m_context.now());
     });
-    m_cliente->setFieldValidator(kNome, [this](RecordSet& set, const QVariant& v) { return validateName(set, v); });
-    m_cliente->setFieldValidator(kNascimento, [this](RecordSet&, const QVariant& v) { return validateBirthDate(v); });
     m_cliente->setFieldChanged(QStringLiteral("FUMA"), [](RecordSet& set) {
         if (set.text(QStringLiteral("FUMA")).trimmed() != QStringLiteral("Sim") &&
             !set.isNull(QStringLiteral("QUANTO")))
@@ -206,43 +202,30 @@ void PatientRecord::setDefaults()
         m_cliente->setValue(kProntuario, number.value());
 }
 
-bool PatientRecord::validateName(RecordSet& set, const QVariant& value)
+Result<bool> PatientRecord::namesakeExists(const QString& name) const
 {
-    if (set.state() != RecordSet::State::Insert || value.isNull() || !m_context.database || !m_context.prompts)
-        return true;
+    if (m_cliente->state() != RecordSet::State::Insert || name.isEmpty() || !m_context.database)
+        return false;
     // The whole register: a worker of exactly that name, not deleted, other than this one.
     auto found = m_context.database->scalar(
         QStringLiteral("SELECT COUNT(*) FROM CADASTRO WHERE NOME = ? AND COALESCE(CADASTRO_APAGADO, 'N') <> 'S' "
                        "AND NOMEID <> ?"),
-        {value.toString(), set.value(kNomeId).toInt()});
-    if (!found) {
-        // A validator has no caller to return the error to: it is told here, and the name is kept.
-        m_context.prompts->error(found.error().text());
-        return true;
-    }
-    if (found.value().toInt() == 0)
-        return true;
-    if (m_context.prompts->confirmCustom(kHomonymQuestion, Prompts::kConfirmTitle, QStringLiteral("Sim"),
-                                         QStringLiteral("Não")))
-        return true;
-    m_cliente->cancelUpdates();
-    m_context.prompts->error(kEditCancelled);
-    return false;
+        {name, m_cliente->value(kNomeId).toInt()});
+    if (!found)
+        return found.error();
+    return found.value().toInt() > 0;
 }
 
-bool PatientRecord::validateBirthDate(const QVariant& value)
+PatientRecord::BirthDateAdvice PatientRecord::adviseBirthDate(const QDate& birth) const
 {
-    if (value.isNull() || !m_context.prompts)
-        return true;
-    const QDate birth = value.toDate();
+    if (!birth.isValid())
+        return {};
     const QDateTime now = m_context.now();
-    if (birth.year() > now.date().year()) {
-        m_context.prompts->warning(kDateError);
-        Q_EMIT birthDateRejected();
-    } else if (yearsBetween(birth, now) < kMinimumAge) {
-        m_context.prompts->warning(kUnderAge);
-    }
-    return true;
+    if (birth.year() > now.date().year())
+        return {kDateError, true};
+    if (yearsBetween(birth, now) < kMinimumAge)
+        return {kUnderAge, false};
+    return {};
 }
 
 int PatientRecord::yearsBetween(const QDate& birth, const QDateTime& now)

@@ -27,8 +27,8 @@ struct ApplyRow;
 // copies the key into PRONTUARIO and the nested rows. Every post of the master applies
 // (ApplyOnPost::DiscardOnRefusal); afterwards the set is opened again on the worker just saved.
 // A refused apply discards the pending changes; a lost connection keeps them, the worker still
-// in edit, for a save after reconnecting. Errors are returned, never shown here (only the
-// questions and warnings of the field validators are asked while the values are typed).
+// in edit, for a save after reconnecting. Nothing is asked or shown here: errors are
+// returned, and the checks of a typed name or birth date say what the window tells the user.
 class PatientRecord : public QObject
 {
     Q_OBJECT
@@ -108,6 +108,19 @@ public:
     // The cities of the register, kept for the session and read again after a worker is saved.
     PatientCities& cities() { return m_cities; }
 
+    // --- checks of typed values, made by the window before it writes them ---------------------------
+    // Whether a new worker's name is already the name of another worker of the register (not
+    // deleted). Always false outside an insert; the window then asks kHomonymQuestion.
+    Result<bool> namesakeExists(const QString& name) const;
+    // What the user is told about a birth date: nothing, kUnderAge, or kDateError for a later
+    // year, after which the focus goes back to the date. The date is kept in every case.
+    struct BirthDateAdvice
+    {
+        QString warning;
+        bool refocus = false;
+    };
+    BirthDateAdvice adviseBirthDate(const QDate& birth) const;
+
     // --- age ----------------------------------------------------------------------------------------
     // Whole years between the birth date and `now`: the difference in days, counting the time
     // of day of `now`, divided by 365.25 and truncated (no birthday arithmetic).
@@ -120,14 +133,10 @@ public:
 Q_SIGNALS:
     // A worker became current (or none): the photo and the job list follow.
     void workerChanged(const QVariant& nomeId);
-    // A birth date in a later year than today was entered; the window moves its focus back.
-    void birthDateRejected();
 
 private:
     void buildSets();
     void setDefaults();
-    bool validateName(RecordSet& set, const QVariant& value);
-    bool validateBirthDate(const QVariant& value);
     Status beforeUpdate(RecordSet& level, ApplyRow& row);
     Status reopenSaved();
     Status prepareDetails();

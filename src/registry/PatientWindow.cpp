@@ -139,11 +139,6 @@ PatientWindow::PatientWindow(AppContext& context, PatientRecord& record, LocalTa
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, &PatientWindow::updateActions);
 
-    // The birth date is checked when the user leaves it; the record moves the focus back
-    // when the year is wrong.
-    connect(&m_record, &PatientRecord::birthDateRejected, this,
-            [this] { QTimer::singleShot(0, m_ui->birthDateLineEdit, qOverload<>(&QWidget::setFocus)); });
-
     // Name: upper case, no digits.
     connect(m_ui->nameLineEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
         QLineEdit* edit = m_ui->nameLineEdit;
@@ -229,6 +224,37 @@ void PatientWindow::buildActions()
     connect(m_actGoEMO, &QAction::triggered, this, &PatientWindow::goToExams);
 }
 
+// A new worker's name that another worker already has is kept only when the user says so;
+// otherwise the new worker is dropped (and nothing is written). A failed look-up keeps the name.
+QVariant PatientWindow::checkedName(const QString& name)
+{
+    Prompts* prompts = context().prompts;
+    const Result<bool> namesake = m_record.namesakeExists(name);
+    if (!namesake) {
+        if (prompts)
+            prompts->error(namesake.error().text());
+        return name;
+    }
+    if (!namesake.value() || !prompts ||
+        prompts->confirmCustom(PatientRecord::kHomonymQuestion, Prompts::kConfirmTitle, QStringLiteral("Sim"),
+                               QStringLiteral("Não")))
+        return name;
+    m_record.cancel();
+    prompts->error(PatientRecord::kEditCancelled);
+    return name;
+}
+
+// The date is kept whatever the warning; a later year sends the focus back to it.
+void PatientWindow::warnAboutBirthDate(const QDate& birth)
+{
+    const PatientRecord::BirthDateAdvice advice = m_record.adviseBirthDate(birth);
+    if (advice.warning.isEmpty() || !context().prompts)
+        return;
+    context().prompts->warning(advice.warning);
+    if (advice.refocus)
+        QTimer::singleShot(0, m_ui->birthDateLineEdit, qOverload<>(&QWidget::setFocus));
+}
+
 void PatientWindow::bindFields()
 {
     RecordSet* cds = m_record.cdsCliente();
@@ -236,8 +262,11 @@ void PatientWindow::bindFields()
 
     // Fields written when the user leaves them, bound first so that a save writes them first:
     // the name before anything else, as a refused namesake drops the new worker.
-    b->bindOnLeave(m_ui->nameLineEdit, QStringLiteral("NOME"), {}, [](const QString& text) -> Result<QVariant> {
-        return text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed());
+    b->bindOnLeave(m_ui->nameLineEdit, QStringLiteral("NOME"), {}, [this](const QString& text) -> Result<QVariant> {
+        const QString name = text.trimmed();
+        if (name.isEmpty())
+            return QVariant();
+        return checkedName(name);
     });
     m_ui->workCardLineEdit->setInputMask(kWorkCardMask);
     b->bindOnLeave(m_ui->workCardLineEdit, QStringLiteral("CP"), {}, [this](const QString&) -> Result<QVariant> {
@@ -252,10 +281,13 @@ void PatientWindow::bindFields()
         return text.isEmpty() ? QVariant() : QVariant(text);
     });
     b->bindOnLeave(m_ui->birthDateLineEdit, QStringLiteral("DNASCIMENTO"), {},
-                   [](const QString& text) -> Result<QVariant> {
+                   [this](const QString& text) -> Result<QVariant> {
                        if (!hasDigit(text))
                            return QVariant();
-                       return FieldBinder::valueFor(text, QMetaType::QDate);
+                       auto birth = FieldBinder::valueFor(text, QMetaType::QDate);
+                       if (birth)
+                           warnAboutBirthDate(birth.value().toDate());
+                       return birth;
                    });
     const QString nomeId = QStringLiteral("NOMEID");
     b->bindOnLeave(m_ui->recordNumberLineEdit, nomeId, [nomeId](const RecordSet& set) {

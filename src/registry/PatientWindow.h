@@ -2,6 +2,7 @@
 
 #include "ui/RecordWindow.h"
 
+#include <QDate>
 #include <QImage>
 #include <QPoint>
 #include <QPointer>
@@ -118,6 +119,8 @@ protected:
 private:
     void buildActions();
     void bindFields();
+    QVariant checkedName(const QString& name);
+    void warnAboutBirthDate(const QDate& birth);
     void fillPickers();
     void attachScreenTable();
     void applyColours();

@@ -428,6 +428,12 @@ Status FieldBinder::commitOnLeave(QWidget* widget)
     if (!value)
         return makeError(QStringLiteral("%1: %2").arg(fieldCaption(b->field), value.error().message));
     const QString field = b->field;
+    // Reading the text may have asked the user, who dropped the row: nothing to write.
+    if (!m_set->isEditing()) {
+        if (Binding* again = find(widget))
+            show(*again);
+        return {};
+    }
     m_writing = widget;
     // A refused value was explained to the user by the field's own check; the control then
     // shows what the field holds.

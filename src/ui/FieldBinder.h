@@ -55,8 +55,9 @@ public:
     void bind(QComboBox* combo, const QString& field);
     // Written when the user leaves the control, and at commit() when its text says something
     // other than the field. Without `toText`/`fromText`, the field's own text and reading
-    // (textFor, valueFor). A control that is always read-only follows every change of the row
-    // (computed values).
+    // (textFor, valueFor). `fromText` may ask the user about the value and end the edit (a
+    // new row dropped); nothing is written then. A control that is always read-only follows
+    // every change of the row (computed values).
     void bindOnLeave(QLineEdit* edit, const QString& field, ToText toText = {}, FromText fromText = {});
     void unbind(QWidget* widget);
 

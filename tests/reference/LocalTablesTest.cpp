@@ -157,6 +157,26 @@ private Q_SLOTS:
         QVERIFY(m_t->prompts.asked().isEmpty());
     }
 
+    // A list read from the database comes in Portuguese order, accents beside their letters.
+    void namesListInPortugueseOrder()
+    {
+        run(QStringLiteral("DELETE FROM REMEDIOS"));
+        for (const char* name : {"FRANCISCO", "ZINCO", "ÉLEN", "FÁBIO", "EDU", "ELZA"})
+            run(QStringLiteral("INSERT INTO REMEDIOS (MEDID, NOME) VALUES (GEN_ID(SEQ_REMEDIOS_MEDID, 1), '%1')")
+                    .arg(QString::fromUtf8(name)));
+        LocalTables tables(m_t->context);
+        const LocalTables::Outcome done = tables.refreshMedications();
+        QVERIFY2(done.ok(), qPrintable(done.ok() ? QString() : done.error().text()));
+        RecordSet* set = tables.cdsMedicamentos();
+        QStringList names;
+        for (int row = 0; row < set->count(); ++row) {
+            QVERIFY(set->moveTo(row));
+            names << set->text(QStringLiteral("NOME"));
+        }
+        QCOMPARE(names, (QStringList{QStringLiteral("EDU"), QStringLiteral("ÉLEN"), QStringLiteral("ELZA"),
+                                     QStringLiteral("FÁBIO"), QStringLiteral("FRANCISCO"), QStringLiteral("ZINCO")}));
+    }
+
     // Setup holds the table module open: the refreshes that only report when they opened it
     // themselves stay silent, the others still report.
     void refreshWhileTableModuleIsOpen()

@@ -126,52 +126,44 @@ private Q_SLOTS:
         QFETCH(int, age);
         m_now = QDateTime(QDate(2024, 6, 15), time);
         PatientRecord record(m_t->context);
-        bool refocused = false;
-        connect(&record, &PatientRecord::birthDateRejected, this, [&] { refocused = true; });
         QVERIFY(record.openNone());
         QVERIFY(record.newWorker());
         const QDate birth = m_now.date().addDays(-daysBefore);
+        const PatientRecord::BirthDateAdvice advice = record.adviseBirthDate(birth);
+        QCOMPARE(advice.warning, warning);
+        QCOMPARE(advice.refocus, warning == PatientRecord::kDateError);
         QVERIFY(record.cdsCliente()->setValue(QStringLiteral("DNASCIMENTO"), birth));
         QCOMPARE(record.cdsCliente()->value(QStringLiteral("DNASCIMENTO")).toDate(), birth); // always kept
-        QCOMPARE(m_t->prompts.texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
-        QCOMPARE(refocused, warning == PatientRecord::kDateError);
         QCOMPARE(record.cdsCliente()->value(QStringLiteral("IdadeAtual")).toInt(), age);
+        QVERIFY(m_t->prompts.asked().isEmpty()); // the window tells, not the record
     }
 
-    // A name already in the register (anywhere, not only in the open worker) asks; No drops the
-    // new worker. Deleted workers do not count.
-    void duplicateName_data()
+    // A name already in the register (anywhere, not only in the open worker) is a namesake of
+    // a new worker; deleted workers do not count, nor does the worker being edited.
+    void namesake_data()
     {
         QTest::addColumn<QString>("deletedFlag");
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<QStringList>("asked");
-        QTest::addColumn<bool>("stillInserting");
-        const QString q = PatientRecord::kHomonymQuestion;
-        QTest::newRow("answered Sim") << "N" << 0 << QStringList{q} << true;
-        QTest::newRow("answered Não") << "N" << 1 << QStringList{q, PatientRecord::kEditCancelled} << false;
-        QTest::newRow("only a deleted namesake") << "S" << 1 << QStringList() << true;
+        QTest::addColumn<bool>("inserting");
+        QTest::addColumn<bool>("namesake");
+        QTest::newRow("a new worker") << "N" << true << true;
+        QTest::newRow("only a deleted namesake") << "S" << true << false;
+        QTest::newRow("editing a worker") << "N" << false << false;
     }
-    void duplicateName()
+    void namesake()
     {
         QFETCH(QString, deletedFlag);
-        QFETCH(int, answer);
-        QFETCH(QStringList, asked);
-        QFETCH(bool, stillInserting);
+        QFETCH(bool, inserting);
+        QFETCH(bool, namesake);
         run(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME, CADASTRO_APAGADO) VALUES (7, 'JOSE SOUZA', '%1')")
                 .arg(deletedFlag));
         run(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (8, 'ANA LIMA')"));
         PatientRecord record(m_t->context);
         QVERIFY(record.openWorker(8)); // another worker is open
-        QVERIFY(record.newWorker());
-        m_t->prompts.answerButton(answer);
-        const bool accepted = record.cdsCliente()->setValue(QStringLiteral("NOME"), QStringLiteral("JOSE SOUZA"));
-        QCOMPARE(m_t->prompts.texts(), asked);
-        QCOMPARE(accepted, stillInserting);
-        QCOMPARE(record.cdsCliente()->state() == RecordSet::State::Insert, stillInserting);
-        if (!stillInserting) {
-            QCOMPARE(record.currentId().toInt(), 8);
-            QCOMPARE(record.cdsCliente()->count(), 1);
-        }
+        QVERIFY(inserting ? record.newWorker() : record.editWorker());
+        const Result<bool> found = record.namesakeExists(QStringLiteral("JOSE SOUZA"));
+        QVERIFY(found.ok());
+        QCOMPARE(found.value(), namesake);
+        QVERIFY(m_t->prompts.asked().isEmpty());
     }
 
     void smokingClearsCigarettes_data()

@@ -163,6 +163,58 @@ private Q_SLOTS:
         QVERIFY(child<QLineEdit>("nameLineEdit")->isReadOnly());
     }
 
+    // Leaving the name or the birth date checks what was typed: a namesake is asked about
+    // (Não drops the new worker), a birth date in a later year or under the labour-law age is
+    // warned about and kept, the later year sending the focus back to the date.
+    void typedValuesCheckedOnLeaving_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<bool>("stillInserting");
+        QTest::addColumn<bool>("refocused");
+        const QString q = PatientRecord::kHomonymQuestion;
+        QTest::newRow("namesake, Sim") << "nameLineEdit"
+                                       << "joão silva" << 0 << QStringList{q} << true << false;
+        QTest::newRow("namesake, Não") << "nameLineEdit"
+                                       << "joão silva" << 1 << QStringList{q, PatientRecord::kEditCancelled} << false
+                                       << false;
+        QTest::newRow("another name") << "nameLineEdit"
+                                      << "joão silvano" << 1 << QStringList() << true << false;
+        QTest::newRow("later year") << "birthDateLineEdit"
+                                    << "01012030" << 0 << QStringList{PatientRecord::kDateError} << true << true;
+        QTest::newRow("under age") << "birthDateLineEdit"
+                                   << "01012015" << 0 << QStringList{PatientRecord::kUnderAge} << true << false;
+        QTest::newRow("adult") << "birthDateLineEdit"
+                               << "01011990" << 0 << QStringList() << true << false;
+    }
+    void typedValuesCheckedOnLeaving()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        QFETCH(QStringList, told);
+        QFETCH(bool, stillInserting);
+        QFETCH(bool, refocused);
+        run(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (3, 'JOÃO SILVA')"));
+        m_t->prompts.answerButton(0); // "Acrescentar nova ficha de CADASTRO?" Sim
+        trigger("actNovo");
+        auto* edit = m_window->findChild<QLineEdit*>(field);
+        QVERIFY(edit);
+        edit->setFocus();
+        type(edit, typed);
+        m_t->prompts.answerButton(answer);
+        Q_EMIT edit->editingFinished();
+        child<QLineEdit>("identityLineEdit")->setFocus();
+        QCoreApplication::processEvents();
+        QCOMPARE(m_t->prompts.texts(), QStringList{PatientWindow::kNewQuestion} + told);
+        QCOMPARE(m_record->isEditing(), stillInserting);
+        QCOMPARE(m_window->focusWidget() == edit, refocused);
+        if (stillInserting && field == QLatin1String("birthDateLineEdit"))
+            QVERIFY(!m_record->cdsCliente()->value(QStringLiteral("DNASCIMENTO")).isNull()); // kept
+    }
+
     // A namesake refused while saving drops the new worker, with no other message.
     void namesakeRefusedWhenSaving()
     {

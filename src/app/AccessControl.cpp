@@ -260,6 +260,8 @@ void AccessControl::logOff()
 {
     if (!m_user)
         return;
+    // The row only lists who is connected; the log-off goes on when it cannot be deleted (the
+    // connection is gone), as nobody is left to tell and the user is leaving anyway.
     if (m_logonId > 0 && m_context.database && m_context.database->isOpen())
         (void)m_context.database->exec(QStringLiteral("DELETE FROM UCTABUSERSLOGGED WHERE UCIDLOGON = ?"), {m_logonId});
     m_logonId = 0;

@@ -8,6 +8,7 @@
 #include "data/PasswordGate.h"
 #include "data/RecordSet.h"
 #include "data/RecordSetModel.h"
+#include "ui/DatabaseErrorPrompt.h"
 #include "ui/FieldBinder.h"
 #include "ui/NewPasswordDialog.h"
 
@@ -392,10 +393,10 @@ bool CoordinatorPage::eventFilter(QObject* watched, QEvent* event)
     return SetupPage::eventFilter(watched, event);
 }
 
+// A lost connection is offered a reconnection; what was typed stays on the page.
 void CoordinatorPage::showError(const QString& text) const
 {
-    if (m_context.prompts)
-        m_context.prompts->error(text);
+    DatabaseErrorPrompt::show(m_context, text);
 }
 
 } // namespace quelvo

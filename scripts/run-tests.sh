@@ -14,6 +14,10 @@ trap '"$SERVER_SCRIPT" stop || true' EXIT
 eval "$("$SERVER_SCRIPT" start)"
 
 export QT_QPA_PLATFORM=offscreen
+# Read only by sanitizer builds: leaks of outside libraries are listed in the suppressions,
+# and any finding ends the test with its stack.
+export LSAN_OPTIONS="suppressions=$(pwd)/tests/sanitizer/lsan.supp:use_tls=0:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QUELVO_HOME="$(cd "$BUILD_DIR" && pwd)/test-home"
 cd "$BUILD_DIR"
 ctest --output-on-failure -j "$(nproc)" --timeout 900 "$@"

@@ -192,12 +192,19 @@ SetupWindow* ChildWindows::openSetup(int page)
         m_commands.setSuspended(kReports, true);
         auto* setup = new SetupWindow(m_context, &m_frame);
         m_setup = setup;
+        m_setupObject = setup;
         m_setup->setNewPasswordAsker(
             [this](const QString& name) { return m_dialogs.newPassword(NewPasswordDialog::kCoordinator, name); });
         connect(m_setup, &SetupWindow::sessionChanged, &m_frame, &MainWindow::refreshSessionLabels);
-        connect(m_setup, &QObject::destroyed, this, [this, setup] {
-            // A Setup opened again meanwhile keeps the reports closed.
-            m_commands.setSuspended(kReports, m_setup && m_setup.data() != setup);
+        connect(m_setup, &QObject::destroyed, this, [this](QObject* gone) {
+            // A Setup opened again meanwhile keeps the reports closed. Compared as objects:
+            // the window being destroyed is no longer a SetupWindow, and nothing the change
+            // of the reports' state sets off may reach it.
+            if (m_setupObject == gone) {
+                m_setupObject = nullptr;
+                m_setup.clear();
+            }
+            m_commands.setSuspended(kReports, m_setupObject != nullptr);
         });
     }
     if (page >= 0)

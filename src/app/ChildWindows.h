@@ -102,6 +102,7 @@ private:
     LocalTables* m_tables = nullptr;
     std::unique_ptr<PatientRecord> m_patientRecord;
     QPointer<SetupWindow> m_setup;
+    const QObject* m_setupObject = nullptr; // the Setup last opened, until it is destroyed
     QPointer<PatientWindow> m_patients;
     PatientWindow::Links m_patientExtras;
     QHash<QString, Registration> m_registered;

@@ -228,6 +228,8 @@ Status IniFile::save(const QString& path) const
     // The rename itself reaches the disk with the folder.
     const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
     if (dir >= 0) {
+        // The renamed file is in place either way; a folder that cannot be synced only makes it
+        // less sure to survive a power cut.
         (void)::fsync(dir);
         ::close(dir);
     }

@@ -2,7 +2,6 @@
 
 #include "core/AppContext.h"
 #include "core/BrazilianLocale.h"
-#include "core/Prompts.h"
 #include "data/RecordSet.h"
 #include "data/RecordSetModel.h"
 
@@ -62,33 +61,24 @@ int PatientSearchJobs::count() const
     return m_set->isActive() ? m_set->count() : 0;
 }
 
-PatientSearchJobs::Move PatientSearchJobs::moveCurrentJob(const PatientSearchRow& highlighted,
-                                                          const PatientSearchRow& neighbour, bool up)
+Result<PatientSearchJobs::MoveCheck> PatientSearchJobs::checkMove(const PatientSearchRow& highlighted,
+                                                                  const PatientSearchRow& neighbour)
 {
     const std::optional<int> job = currentJob();
     if (!job)
-        return Move::Nothing;
+        return MoveCheck::Nothing;
     // The highlighted worker's jobs as the database holds them now, on the same job.
-    if (Status st = load(highlighted.nomeId, job); !st) {
-        if (m_context.prompts)
-            m_context.prompts->error(st.error().text());
-        return Move::Failed;
-    }
+    if (Status st = load(highlighted.nomeId, job); !st)
+        return st.error();
     if (currentJob() != job)
-        return Move::Nothing;
-    Prompts* prompts = m_context.prompts;
-    if (!prompts)
-        return Move::Nothing;
-    if (neighbour.nome != highlighted.nome || neighbour.nascimento != highlighted.nascimento) {
-        prompts->ask({MessageRequest::Kind::Error,
-                      QStringLiteral("Erro"),
-                      up ? kNotSameUp : kNotSameDown,
-                      {QStringLiteral("Cancelar")},
-                      0});
-        return Move::Refused;
-    }
-    if (!prompts->confirm(kTransferQuestion))
-        return Move::Cancelled;
+        return MoveCheck::Nothing;
+    if (neighbour.nome != highlighted.nome || neighbour.nascimento != highlighted.nascimento)
+        return MoveCheck::NotSamePerson;
+    return MoveCheck::Ready;
+}
+
+Status PatientSearchJobs::transferCurrentJob(const PatientSearchRow& highlighted, const PatientSearchRow& neighbour)
+{
     Status st = m_set->edit();
     if (st && !m_set->setValue(QStringLiteral("NOMEID"), neighbour.nomeId))
         st = makeError(QStringLiteral("Não foi possível transferir o emprego."));
@@ -99,12 +89,12 @@ PatientSearchJobs::Move PatientSearchJobs::moveCurrentJob(const PatientSearchRow
     if (!st) {
         if (m_set->isEditing())
             m_set->cancel();
-        prompts->error(st.error().text());
+        // The list is read again to show what the database holds; the transfer's error is the
+        // one to tell, and a list that cannot be read keeps what it showed.
         static_cast<void>(load(highlighted.nomeId));
-        return Move::Failed;
+        return st;
     }
-    static_cast<void>(load(highlighted.nomeId));
-    return Move::Moved;
+    return load(highlighted.nomeId);
 }
 
 } // namespace quelvo

@@ -42,10 +42,14 @@ public:
     std::optional<int> currentJob() const;
     int count() const;
 
-    enum class Move { Nothing, Refused, Cancelled, Moved, Failed };
-    // Moves the current job of `highlighted` (whose jobs are loaded) to `neighbour`, the
-    // row listed above (`up`) or below him.
-    Move moveCurrentJob(const PatientSearchRow& highlighted, const PatientSearchRow& neighbour, bool up);
+    // Whether the current job of `highlighted` (whose jobs are loaded) can go to
+    // `neighbour`, the row listed next to him: the jobs are read again first, and the job must
+    // still be his; the two rows must be the same person (name and birth date). The window
+    // tells kNotSameUp/kNotSameDown, or asks kTransferQuestion before the transfer.
+    enum class MoveCheck { Nothing, NotSamePerson, Ready };
+    Result<MoveCheck> checkMove(const PatientSearchRow& highlighted, const PatientSearchRow& neighbour);
+    // Gives the current job to `neighbour` and applies it; the list is read again either way.
+    Status transferCurrentJob(const PatientSearchRow& highlighted, const PatientSearchRow& neighbour);
 
 private:
     AppContext& m_context;

@@ -339,9 +339,37 @@ void PatientSearchWindow::moveJob(bool up)
         return;
     const PatientSearchRow from = *highlighted;
     const PatientSearchRow to = *neighbour;
-    m_jobs->moveCurrentJob(from, to, up);
+    moveJobBetween(from, to, up);
     if (m_jobs->count() > 0)
         m_ui->jobsTableView->setCurrentIndex(m_jobs->model()->index(m_jobs->set()->recNo(), 0));
+}
+
+// The duplicate repair: the highlighted worker's current job goes to the same person listed
+// next to him, once the user confirms.
+void PatientSearchWindow::moveJobBetween(const PatientSearchRow& from, const PatientSearchRow& to, bool up)
+{
+    Prompts* prompts = m_context.prompts;
+    if (!prompts)
+        return;
+    const Result<PatientSearchJobs::MoveCheck> check = m_jobs->checkMove(from, to);
+    if (!check) {
+        prompts->error(check.error().text());
+        return;
+    }
+    if (check.value() == PatientSearchJobs::MoveCheck::Nothing)
+        return;
+    if (check.value() == PatientSearchJobs::MoveCheck::NotSamePerson) {
+        prompts->ask({MessageRequest::Kind::Error,
+                      QStringLiteral("Erro"),
+                      up ? PatientSearchJobs::kNotSameUp : PatientSearchJobs::kNotSameDown,
+                      {QStringLiteral("Cancelar")},
+                      0});
+        return;
+    }
+    if (!prompts->confirm(PatientSearchJobs::kTransferQuestion))
+        return;
+    if (const Status st = m_jobs->transferCurrentJob(from, to); !st)
+        prompts->error(st.error().text());
 }
 
 } // namespace quelvo

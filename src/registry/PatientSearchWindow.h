@@ -80,6 +80,7 @@ private:
     void toggleMode();
     void repairPressed();
     void moveJob(bool up);
+    void moveJobBetween(const PatientSearchRow& from, const PatientSearchRow& to, bool up);
     void setBuffer(const QString& digits);
     void shrink(bool shrunk);
     void showOrder();

@@ -600,7 +600,7 @@ void PatientWindow::saveRecord()
         prompts->information(kAlreadySaved);
         return;
     }
-    (void)saveWorker();
+    (void)saveWorker(); // it has told the user what went wrong
 }
 
 void PatientWindow::deleteRecord()

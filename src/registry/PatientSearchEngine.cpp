@@ -179,6 +179,7 @@ PatientSearchPage PatientSearchEngine::start(const PatientSearchQuery& query, co
 {
     m_plan = Plan::None;
     m_candidateCount = -1;
+    m_firstRows = std::max(1, query.firstRows);
 
     // A character the database cannot hold is in no name: nothing to list.
     const QString parameter = query.parameter();
@@ -209,14 +210,14 @@ PatientSearchPage PatientSearchEngine::start(const PatientSearchQuery& query, co
         const View last = std::exchange(m_view, narrower);
         scanSource();
         const bool walking = m_source.plan == Plan::Navigation || m_source.plan == Plan::Scan;
-        if (walking && !m_source.complete && qsizetype(m_view.matched.size()) < kFirstRows) {
+        if (walking && !m_source.complete && qsizetype(m_view.matched.size()) < m_firstRows) {
             QElapsedTimer budget;
             budget.start();
-            serveAhead(kFirstRows, [&] { return budget.elapsed() >= kWalkOnMs || stopped(stop); });
+            serveAhead(m_firstRows, [&] { return budget.elapsed() >= kWalkOnMs || stopped(stop); });
         }
-        if (m_source.complete || !walking || qsizetype(m_view.matched.size()) >= kFirstRows) {
+        if (m_source.complete || !walking || qsizetype(m_view.matched.size()) >= m_firstRows) {
             m_plan = Plan::Narrowed;
-            return serve(kFirstRows, stop);
+            return serve(m_firstRows, stop);
         }
         walkOn = !m_source.failed;
         if (!walkOn)
@@ -280,7 +281,7 @@ PatientSearchPage PatientSearchEngine::start(const PatientSearchQuery& query, co
     // A walk from the start would only go over the names the last walk has passed already.
     if (walkOn && !fewCandidates) {
         m_plan = Plan::Narrowed;
-        return serve(kFirstRows, stop);
+        return serve(m_firstRows, stop);
     }
     // In the transaction the candidates were read in.
     m_cursor.reset();
@@ -472,7 +473,7 @@ PatientSearchPage PatientSearchEngine::openCursor(const QStringList& statements,
         m_cursor->addBindValue(v);
     if (!m_cursor->exec())
         return failure(Database::describeError(m_cursor->lastError()).text());
-    return serve(kFirstRows);
+    return serve(m_firstRows);
 }
 
 PatientSearchPage PatientSearchEngine::more(int count, const StopFn& stop)

@@ -42,7 +42,7 @@ public:
     // How a search was answered.
     enum class Plan { None, Candidates, Navigation, Scan, Narrowed };
 
-    static constexpr int kFirstRows = 40; // rows of a large list read before the answer (a screenful and more)
+    static constexpr int kFirstRows = PatientSearchQuery::kScreenful; // first rows when the query does not say
     // How old the last list may be for a text typed on from its text to be answered from it.
     static constexpr int kReuseWithinMs = 5000;
     // How long a walk of the names goes on for a text typed on before the database is asked.
@@ -71,7 +71,7 @@ public:
     // the phonetic function), so that the first search typed does not pay for it.
     Status warmUp();
 
-    // The first kFirstRows rows of the list of a query (all of them when there are no more);
+    // The first query.firstRows rows of the list of a query (all of them when there are no more);
     // the rest come from more(). `stop` is asked between the steps: once it says true the search
     // ends at once with an empty page that nobody will show.
     PatientSearchPage start(const PatientSearchQuery& query, const StopFn& stop = {});
@@ -140,6 +140,7 @@ private:
     View m_view;
     Plan m_plan = Plan::None;
     int m_candidateCount = -1;
+    int m_firstRows = kFirstRows; // of the search being started
     QSet<QPair<int, QString>> m_toPack;
 };
 

@@ -288,30 +288,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("firstRows");
         const int nome = int(Mode::Nome);
         const int fonema = int(Mode::Fonema);
+        const int screenful = PatientSearchQuery::kScreenful;
         QTest::newRow("name") << "MAR"
-                              << "MARIA" << nome;
+                              << "MARIA" << nome << screenful;
         QTest::newRow("name, a wildcard typed") << "SIL"
-                                                << "SIL_A S" << nome;
+                                                << "SIL_A S" << nome << screenful;
         QTest::newRow("name, across words") << "A D"
-                                            << "A DA S" << nome;
+                                            << "A DA S" << nome << screenful;
         QTest::newRow("sound") << "SILVA"
-                               << "SILVA SOUZA" << fonema;
+                               << "SILVA SOUZA" << fonema << screenful;
         QTest::newRow("not typed on: another text") << "SOUZA"
-                                                    << "SOUSA" << nome;
+                                                    << "SOUSA" << nome << screenful;
+        // A list that shows few rows at once asks for few first.
+        QTest::newRow("name, 5 rows shown") << "MAR"
+                                            << "MARIA" << nome << 5;
+        QTest::newRow("name, 5 rows shown, read anew") << "SOUZA"
+                                                       << "SOUSA" << nome << 5;
+        QTest::newRow("sound, 5 rows shown") << "SILVA"
+                                             << "SILVA SOUZA" << fonema << 5;
     }
     void textTypedOnWhileTheListIsOpen()
     {
         QFETCH(QString, before);
         QFETCH(QString, after);
         QFETCH(int, mode);
+        QFETCH(int, firstRows);
         auto searchDb = m_reg.file.connect(QStringLiteral("QVX_TEST_TYPED_ON"));
         QVERIFY(searchDb);
         PatientSearchEngine engine(*searchDb);
         PatientSearchQuery first;
         first.text = before;
         first.mode = Mode(mode);
+        first.firstRows = firstRows;
         const PatientSearchPage opened = engine.start(first);
         QVERIFY(opened.error.isEmpty());
         QVERIFY2(!opened.complete, "the last list must still be open");
@@ -330,6 +341,7 @@ private Q_SLOTS:
         QVERIFY(ordered);
         QList<int> all = placesOf(got, places);
         std::sort(all.begin(), all.end());
+        QCOMPARE(firstPage.size(), std::min<qsizetype>(got.size(), firstRows));
         QCOMPARE(placesOf(firstPage, places), all.mid(0, firstPage.size()));
     }
 

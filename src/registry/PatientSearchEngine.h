@@ -47,6 +47,9 @@ public:
     static constexpr int kReuseWithinMs = 5000;
     // How long a walk of the names goes on for a text typed on before the database is asked.
     static constexpr int kWalkOnMs = 10;
+    // About what reading one candidate by its key and ordering it costs: a walk of the names
+    // looks for a screenful of many candidates for as long as reading them would take.
+    static constexpr qint64 kCandidateReadNs = 25000;
 
     // Where the engine changes its way (the defaults suit a register of any size).
     struct Limits
@@ -55,6 +58,7 @@ public:
         int fetchLimit = 5000;  // at most this many candidates are tested and ordered by the database
         int narrowEnough = 300; // candidates below which no further piece is read
         int packThreshold = 64; // loose rows that make a piece worth packing
+        int readAtOnce = 500;   // candidates read rather than walking on for them (kWalkOnMs)
     };
 
     // `counts` is shared by the engines of one search service; an engine without one keeps
@@ -119,15 +123,25 @@ private:
         qsizetype scanned = 0;    // rows of the source looked at
         qsizetype served = 0;     // rows of the list handed out
     };
+    // The workers the name index lists for a condition.
+    struct Candidates
+    {
+        std::vector<int> ids;  // sorted
+        bool narrowed = false; // false: no piece narrowed the register (ids is empty)
+        bool read = false;
+        bool few(int limit) const { return narrowed && ids.size() <= std::size_t(limit); }
+    };
     bool narrows(const Condition& c, const PatientSearchQuery& q) const;
+    bool readCandidates(const Condition& c, const StopFn& stop, Candidates& out, QString* error);
     void scanSource();
     bool readSourceRow(QString* error);
     PatientSearchPage serve(int count, const StopFn& stop = {});
     void beginSource(const Condition& c, const PatientSearchQuery& q, const QElapsedTimer& read);
     void serveAhead(int count, const StopFn& stop);
     PatientSearchPage startCandidates(const Condition& c, const std::vector<int>& ids, const PatientSearchQuery& q);
-    PatientSearchPage startCursor(const Condition& c, const PatientSearchQuery& q);
-    PatientSearchPage openCursor(const QStringList& statements, const QVariantList& values);
+    qint64 walkBudgetNs(const Candidates& found) const;
+    PatientSearchPage startCursor(const Condition& c, const PatientSearchQuery& q, const StopFn& stop = {});
+    PatientSearchPage openCursor(const QStringList& statements, const QVariantList& values, const StopFn& stop = {});
     PatientSearchPage failure(const QString& text);
     static PatientSearchRow readRow(const QSqlQuery& q);
 

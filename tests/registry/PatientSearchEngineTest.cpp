@@ -302,6 +302,8 @@ private Q_SLOTS:
                                << "SILVA SOUZA" << fonema << screenful;
         QTest::newRow("not typed on: another text") << "SOUZA"
                                                     << "SOUSA" << nome << screenful;
+        QTest::newRow("name, few candidates read at once") << "MAR"
+                                                           << "MARTINS XAVIER" << nome << screenful;
         // A list that shows few rows at once asks for few first.
         QTest::newRow("name, 5 rows shown") << "MAR"
                                             << "MARIA" << nome << 5;

@@ -114,11 +114,21 @@ Status PatientSearchEngine::warmUp()
         beginSource(c, q, now);
         PatientSearchPage page = startCandidates(c, {0}, q);
         if (page.error.isEmpty()) {
+            // The walk of the names, to its first name: the start of the walk every common
+            // text begins with.
             QSqlQuery walk(m_db.connection());
+            walk.setForwardOnly(true);
             if (!walk.prepare(QStringLiteral("SELECT %1 FROM CADASTRO WHERE %2 PLAN (CADASTRO ORDER "
                                              "IDX_CADASTRO_NOME_PTBR) ORDER BY %3")
-                                  .arg(c.columns(), c.where(), q.order.sql())))
+                                  .arg(c.columns(), c.where(), q.order.sql()))) {
                 page.error = Database::describeError(walk.lastError()).text();
+            } else {
+                walk.addBindValue(QStringLiteral("%"));
+                if (!walk.exec())
+                    page.error = Database::describeError(walk.lastError()).text();
+                else
+                    walk.next();
+            }
         }
         if (!page.error.isEmpty())
             st = makeError(page.error);
@@ -290,11 +300,11 @@ PatientSearchPage PatientSearchEngine::start(const PatientSearchQuery& query, co
 }
 
 // How long a walk of the names may look for a screenful of many candidates: about as long as
-// reading and ordering them takes, and at least kWalkOnMs.
+// reading and ordering them takes, and at least the walk-on time.
 qint64 PatientSearchEngine::walkBudgetNs(const Candidates& found) const
 {
-    const qint64 reading = found.narrowed ? qint64(found.ids.size()) * kCandidateReadNs : 0;
-    return std::max<qint64>(qint64(kWalkOnMs) * 1000000, reading);
+    const qint64 reading = found.narrowed ? qint64(found.ids.size()) * m_limits.candidateReadNs : 0;
+    return std::max(m_limits.walkOnNs, reading);
 }
 
 // A text that holds the last one's (in the same mode and order) lists a part of the last

@@ -47,9 +47,6 @@ public:
     static constexpr int kReuseWithinMs = 5000;
     // How long a walk of the names goes on for a text typed on before the database is asked.
     static constexpr int kWalkOnMs = 10;
-    // About what reading one candidate by its key and ordering it costs: a walk of the names
-    // looks for a screenful of many candidates for as long as reading them would take.
-    static constexpr qint64 kCandidateReadNs = 25000;
 
     // Where the engine changes its way (the defaults suit a register of any size).
     struct Limits
@@ -59,6 +56,10 @@ public:
         int narrowEnough = 300; // candidates below which no further piece is read
         int packThreshold = 64; // loose rows that make a piece worth packing
         int readAtOnce = 500;   // candidates read rather than walking on for them (kWalkOnMs)
+        // About what reading one candidate by its key and ordering it costs: a walk of the
+        // names looks for a screenful of many candidates for as long as reading them would take.
+        qint64 candidateReadNs = 25000;
+        qint64 walkOnNs = qint64(kWalkOnMs) * 1000000; // the least time a walk looks for them
     };
 
     // `counts` is shared by the engines of one search service; an engine without one keeps

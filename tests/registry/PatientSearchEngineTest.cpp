@@ -196,11 +196,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("looseLimit");
         QTest::addColumn<bool>("packFirst");
         QTest::addColumn<bool>("upgradeFirst");
-        QTest::newRow("defaults") << 5000 << 1000 << false << false;
-        QTest::newRow("large lists walked by name, common pieces unread") << 40 << 25 << false << false;
-        QTest::newRow("after packing") << 200 << 20 << true << false;
+        QTest::addColumn<bool>("walksGivenNoTime");
+        QTest::newRow("defaults") << 5000 << 1000 << false << false << false;
+        QTest::newRow("large lists walked by name, common pieces unread") << 40 << 25 << false << false << false;
+        QTest::newRow("after packing") << 200 << 20 << true << false << false;
+        // Every walk for many candidates gives up at once: they are read after all.
+        QTest::newRow("walks given no time") << 5000 << 1000 << false << false << true;
         // Last: it replaces the index by the one the schema upgrade builds.
-        QTest::newRow("index built by the schema upgrade") << 5000 << 1000 << false << true;
+        QTest::newRow("index built by the schema upgrade") << 5000 << 1000 << false << true << false;
     }
 
     void sameRowsAsTheWindowSelects()
@@ -209,6 +212,7 @@ private Q_SLOTS:
         QFETCH(int, looseLimit);
         QFETCH(bool, packFirst);
         QFETCH(bool, upgradeFirst);
+        QFETCH(bool, walksGivenNoTime);
         if (upgradeFirst) {
             for (const char* sql : {"DROP TRIGGER TRIG_CADASTRO_TRIGRAMA", "DROP PROCEDURE PROC_CADASTRO_TRIGRAMA",
                                     "DROP TABLE NOME_TRIGRAMA", "DROP TABLE FONEMA_TRIGRAMA",
@@ -228,6 +232,11 @@ private Q_SLOTS:
         limits.fetchLimit = fetchLimit;
         limits.looseLimit = looseLimit;
         limits.packThreshold = 1;
+        if (walksGivenNoTime) {
+            limits.readAtOnce = 0;
+            limits.candidateReadNs = 0;
+            limits.walkOnNs = 0;
+        }
         PatientSearchEngine engine(*searchDb, limits);
         const auto texts = searchTexts(m_reg.samples);
         QVERIFY(texts.size() > 200);

@@ -33,9 +33,13 @@ class Database;
 // that meet the new condition, in their order, and goes on reading the last list's cursor
 // for the rest, instead of asking the database again from the start. The answer then
 // reflects the register as the last list read it. A walk of the names that has not yet
-// reached a screenful of the new text goes on for a moment (kWalkOnMs); when that is not
-// enough, the new text's candidates are read, when few, or else the walk goes on, as a walk
-// from the start would only pass the same names again.
+// reached a screenful of the new text reads the new text's candidates at once when they are
+// few (Limits::readAtOnce); otherwise it goes on for about as long as reading them would take
+// (at least kWalkOnMs), then they are read, or, when too many to read, the walk goes on, as a
+// walk from the start would only pass the same names again.
+//
+// The first answer holds the rows the list shows at once (PatientSearchQuery::firstRows): a
+// walk stops as soon as it has found them, and the rest come from more().
 class PatientSearchEngine
 {
 public:

@@ -26,6 +26,7 @@
 #include "data/SchemaUpgrade.h"
 #include "registry/PatientSearchEngine.h"
 #include "registry/PatientSearchService.h"
+#include "registry/PatientSearchWindow.h"
 #include "registry/PatientSearchWorker.h"
 
 #include <QCoreApplication>
@@ -162,6 +163,8 @@ int main(int argc, char** argv)
             PatientSearchQuery q;
             q.text = w.left(n);
             q.mode = PatientSearchQuery::modeFor(q.text);
+            // What the window asks for at its size when it opens (13 rows shown).
+            q.firstRows = PatientSearchWindow::kMinimumFirstRows;
             typed << q;
         }
 

@@ -114,11 +114,21 @@ Status PatientSearchEngine::warmUp()
         beginSource(c, q, now);
         PatientSearchPage page = startCandidates(c, {0}, q);
         if (page.error.isEmpty()) {
+            // The walk of the names, to its first name: the start of the walk every common
+            // text begins with.
             QSqlQuery walk(m_db.connection());
+            walk.setForwardOnly(true);
             if (!walk.prepare(QStringLiteral("SELECT %1 FROM CADASTRO WHERE %2 PLAN (CADASTRO ORDER "
                                              "IDX_CADASTRO_NOME_PTBR) ORDER BY %3")
-                                  .arg(c.columns(), c.where(), q.order.sql())))
+                                  .arg(c.columns(), c.where(), q.order.sql()))) {
                 page.error = Database::describeError(walk.lastError()).text();
+            } else {
+                walk.addBindValue(QStringLiteral("%"));
+                if (!walk.exec())
+                    page.error = Database::describeError(walk.lastError()).text();
+                else
+                    walk.next();
+            }
         }
         if (!page.error.isEmpty())
             st = makeError(page.error);
@@ -179,6 +189,7 @@ PatientSearchPage PatientSearchEngine::start(const PatientSearchQuery& query, co
 {
     m_plan = Plan::None;
     m_candidateCount = -1;
+    m_firstRows = std::max(1, query.firstRows);
 
     // A character the database cannot hold is in no name: nothing to list.
     const QString parameter = query.parameter();
@@ -199,9 +210,11 @@ PatientSearchPage PatientSearchEngine::start(const PatientSearchQuery& query, co
         c.pattern = QLatin1Char('%') + code.value().toString() + QLatin1Char('%');
     }
     // A text typed on from the last one: the part of the last list that meets it. A walk of
-    // the names that has not found a screenful of the new text yet goes on a moment; the
-    // database is asked anew only when that does not do.
+    // the names that has not found a screenful of the new text yet goes on a moment, unless
+    // the new text has so few candidates that reading them is quicker; the database is asked
+    // anew only when that does not do.
     bool walkOn = false;
+    Candidates found;
     if (narrows(c, query)) {
         View narrower;
         narrower.pattern = c.pattern;
@@ -209,14 +222,21 @@ PatientSearchPage PatientSearchEngine::start(const PatientSearchQuery& query, co
         const View last = std::exchange(m_view, narrower);
         scanSource();
         const bool walking = m_source.plan == Plan::Navigation || m_source.plan == Plan::Scan;
-        if (walking && !m_source.complete && qsizetype(m_view.matched.size()) < kFirstRows) {
-            QElapsedTimer budget;
-            budget.start();
-            serveAhead(kFirstRows, [&] { return budget.elapsed() >= kWalkOnMs || stopped(stop); });
+        if (walking && !m_source.complete && qsizetype(m_view.matched.size()) < m_firstRows) {
+            // In the transaction of the walk, as it may go on.
+            QString error;
+            if (!readCandidates(c, stop, found, &error))
+                return failure(error);
+            if (!found.few(m_limits.readAtOnce)) {
+                const qint64 budgetNs = walkBudgetNs(found);
+                QElapsedTimer budget;
+                budget.start();
+                serveAhead(m_firstRows, [&] { return budget.nsecsElapsed() >= budgetNs || stopped(stop); });
+            }
         }
-        if (m_source.complete || !walking || qsizetype(m_view.matched.size()) >= kFirstRows) {
+        if (m_source.complete || !walking || qsizetype(m_view.matched.size()) >= m_firstRows) {
             m_plan = Plan::Narrowed;
-            return serve(kFirstRows, stop);
+            return serve(m_firstRows, stop);
         }
         walkOn = !m_source.failed;
         if (!walkOn)
@@ -234,42 +254,17 @@ PatientSearchPage PatientSearchEngine::start(const PatientSearchQuery& query, co
         if (Status st = m_db.beginTransaction(); !st)
             return failure(st.error().text());
         read.start();
+        found = Candidates();
     }
     if (stopped(stop))
         return failure({});
-
-    // The workers listed under the text's pieces, rarest piece first, until few are left.
-    QStringList pieces = NameIndex::patternTrigrams(c.pattern);
-    std::stable_sort(pieces.begin(), pieces.end(), [&](const QString& a, const QString& b) {
-        return m_counts->count(c.kind, a) < m_counts->count(c.kind, b);
-    });
-    std::vector<int> candidates;
-    bool narrowed = false;
-    for (const QString& piece : pieces) {
-        auto listed = m_index.postings(c.kind, piece, m_limits.looseLimit);
-        if (!listed)
-            return failure(listed.error().text());
-        if (stopped(stop))
-            return failure({});
-        const NameIndex::Postings& p = listed.value();
-        if (p.looseRows >= m_limits.packThreshold)
-            m_toPack.insert({int(c.kind), piece});
-        if (!p.complete)
-            continue;
-        m_counts->note(c.kind, piece, static_cast<int>(p.ids.size()));
-        if (!narrowed) {
-            candidates = p.ids;
-            narrowed = true;
-        } else {
-            std::vector<int> both;
-            both.reserve(std::min(candidates.size(), p.ids.size()));
-            std::set_intersection(candidates.begin(), candidates.end(), p.ids.begin(), p.ids.end(),
-                                  std::back_inserter(both));
-            candidates.swap(both);
-        }
-        if (candidates.size() <= std::size_t(m_limits.narrowEnough))
-            break;
+    if (!found.read) {
+        QString error;
+        if (!readCandidates(c, stop, found, &error))
+            return failure(error);
     }
+    const std::vector<int>& candidates = found.ids;
+    const bool narrowed = found.narrowed;
 
     // Candidates are read by their keys and ordered by the database; a longer list comes
     // faster from a walk of the names in order. In any other order the database would sort
@@ -280,14 +275,36 @@ PatientSearchPage PatientSearchEngine::start(const PatientSearchQuery& query, co
     // A walk from the start would only go over the names the last walk has passed already.
     if (walkOn && !fewCandidates) {
         m_plan = Plan::Narrowed;
-        return serve(kFirstRows, stop);
+        return serve(m_firstRows, stop);
     }
     // In the transaction the candidates were read in.
     m_cursor.reset();
     beginSource(c, query, read);
+    if (!walkOn && fewCandidates && !found.few(m_limits.readAtOnce) && query.order.isByName()) {
+        // Many candidates: the walk of the names may find a screenful of them sooner than
+        // the database reads and orders them all. It walks for as long as that would take;
+        // then the candidates are read after all, and at worst the answer took twice as long.
+        const qint64 budgetNs = walkBudgetNs(found);
+        QElapsedTimer budget;
+        budget.start();
+        PatientSearchPage page =
+            startCursor(c, query, [&] { return budget.nsecsElapsed() >= budgetNs || stopped(stop); });
+        if (!page.error.isEmpty() || page.complete || page.rows.size() >= m_firstRows || stopped(stop))
+            return page;
+        m_cursor.reset();
+        beginSource(c, query, read);
+    }
     if (fewCandidates)
         return startCandidates(c, candidates, query);
     return startCursor(c, query);
+}
+
+// How long a walk of the names may look for a screenful of many candidates: about as long as
+// reading and ordering them takes, and at least the walk-on time.
+qint64 PatientSearchEngine::walkBudgetNs(const Candidates& found) const
+{
+    const qint64 reading = found.narrowed ? qint64(found.ids.size()) * m_limits.candidateReadNs : 0;
+    return std::max(m_limits.walkOnNs, reading);
 }
 
 // A text that holds the last one's (in the same mode and order) lists a part of the last
@@ -304,6 +321,47 @@ bool PatientSearchEngine::narrows(const Condition& c, const PatientSearchQuery& 
     if (now == before)
         return q.text != m_view.text;
     return now.size() > before.size() && now.contains(before);
+}
+
+// The workers listed under the text's pieces, rarest piece first, until few are left. False
+// (with the database's message, or none when `stop` said so) when they could not be read.
+bool PatientSearchEngine::readCandidates(const Condition& c, const StopFn& stop, Candidates& out, QString* error)
+{
+    out = Candidates();
+    QStringList pieces = NameIndex::patternTrigrams(c.pattern);
+    std::stable_sort(pieces.begin(), pieces.end(), [&](const QString& a, const QString& b) {
+        return m_counts->count(c.kind, a) < m_counts->count(c.kind, b);
+    });
+    for (const QString& piece : pieces) {
+        auto listed = m_index.postings(c.kind, piece, m_limits.looseLimit);
+        if (!listed) {
+            *error = listed.error().text();
+            return false;
+        }
+        if (stopped(stop)) {
+            error->clear();
+            return false;
+        }
+        const NameIndex::Postings& p = listed.value();
+        if (p.looseRows >= m_limits.packThreshold)
+            m_toPack.insert({int(c.kind), piece});
+        if (!p.complete)
+            continue;
+        m_counts->note(c.kind, piece, static_cast<int>(p.ids.size()));
+        if (!out.narrowed) {
+            out.ids = p.ids;
+            out.narrowed = true;
+        } else {
+            std::vector<int> both;
+            both.reserve(std::min(out.ids.size(), p.ids.size()));
+            std::set_intersection(out.ids.begin(), out.ids.end(), p.ids.begin(), p.ids.end(), std::back_inserter(both));
+            out.ids.swap(both);
+        }
+        if (out.ids.size() <= std::size_t(m_limits.narrowEnough))
+            break;
+    }
+    out.read = true;
+    return true;
 }
 
 void PatientSearchEngine::beginSource(const Condition& c, const PatientSearchQuery& q, const QElapsedTimer& read)
@@ -441,7 +499,7 @@ PatientSearchPage PatientSearchEngine::startCandidates(const Condition& c, const
     return openCursor({sql}, values);
 }
 
-PatientSearchPage PatientSearchEngine::startCursor(const Condition& c, const PatientSearchQuery& q)
+PatientSearchPage PatientSearchEngine::startCursor(const Condition& c, const PatientSearchQuery& q, const StopFn& stop)
 {
     const bool navigate = q.order.isByName();
     m_plan = m_source.plan = navigate ? Plan::Navigation : Plan::Scan;
@@ -453,12 +511,13 @@ PatientSearchPage PatientSearchEngine::startCursor(const Condition& c, const Pat
         statements << select + QStringLiteral(" PLAN (CADASTRO ORDER IDX_CADASTRO_NOME_PTBR) ORDER BY ") +
                           q.order.sql();
     statements << select + QStringLiteral(" ORDER BY ") + q.order.sql({}, true);
-    return openCursor(statements, {c.pattern});
+    return openCursor(statements, {c.pattern}, stop);
 }
 
 // Opens the first of the statements the database accepts as the list's cursor, and reads
 // its first rows.
-PatientSearchPage PatientSearchEngine::openCursor(const QStringList& statements, const QVariantList& values)
+PatientSearchPage PatientSearchEngine::openCursor(const QStringList& statements, const QVariantList& values,
+                                                  const StopFn& stop)
 {
     m_cursor = std::make_unique<QSqlQuery>(m_db.connection());
     m_cursor->setForwardOnly(true);
@@ -472,7 +531,7 @@ PatientSearchPage PatientSearchEngine::openCursor(const QStringList& statements,
         m_cursor->addBindValue(v);
     if (!m_cursor->exec())
         return failure(Database::describeError(m_cursor->lastError()).text());
-    return serve(kFirstRows);
+    return serve(m_firstRows, stop);
 }
 
 PatientSearchPage PatientSearchEngine::more(int count, const StopFn& stop)

@@ -33,16 +33,20 @@ class Database;
 // that meet the new condition, in their order, and goes on reading the last list's cursor
 // for the rest, instead of asking the database again from the start. The answer then
 // reflects the register as the last list read it. A walk of the names that has not yet
-// reached a screenful of the new text goes on for a moment (kWalkOnMs); when that is not
-// enough, the new text's candidates are read, when few, or else the walk goes on, as a walk
-// from the start would only pass the same names again.
+// reached a screenful of the new text reads the new text's candidates at once when they are
+// few (Limits::readAtOnce); otherwise it goes on for about as long as reading them would take
+// (at least kWalkOnMs), then they are read, or, when too many to read, the walk goes on, as a
+// walk from the start would only pass the same names again.
+//
+// The first answer holds the rows the list shows at once (PatientSearchQuery::firstRows): a
+// walk stops as soon as it has found them, and the rest come from more().
 class PatientSearchEngine
 {
 public:
     // How a search was answered.
     enum class Plan { None, Candidates, Navigation, Scan, Narrowed };
 
-    static constexpr int kFirstRows = 40; // rows of a large list read before the answer (a screenful and more)
+    static constexpr int kFirstRows = PatientSearchQuery::kScreenful; // first rows when the query does not say
     // How old the last list may be for a text typed on from its text to be answered from it.
     static constexpr int kReuseWithinMs = 5000;
     // How long a walk of the names goes on for a text typed on before the database is asked.
@@ -55,6 +59,11 @@ public:
         int fetchLimit = 5000;  // at most this many candidates are tested and ordered by the database
         int narrowEnough = 300; // candidates below which no further piece is read
         int packThreshold = 64; // loose rows that make a piece worth packing
+        int readAtOnce = 500;   // candidates read rather than walking on for them (kWalkOnMs)
+        // About what reading one candidate by its key and ordering it costs: a walk of the
+        // names looks for a screenful of many candidates for as long as reading them would take.
+        qint64 candidateReadNs = 25000;
+        qint64 walkOnNs = qint64(kWalkOnMs) * 1000000; // the least time a walk looks for them
     };
 
     // `counts` is shared by the engines of one search service; an engine without one keeps
@@ -71,7 +80,7 @@ public:
     // the phonetic function), so that the first search typed does not pay for it.
     Status warmUp();
 
-    // The first kFirstRows rows of the list of a query (all of them when there are no more);
+    // The first query.firstRows rows of the list of a query (all of them when there are no more);
     // the rest come from more(). `stop` is asked between the steps: once it says true the search
     // ends at once with an empty page that nobody will show.
     PatientSearchPage start(const PatientSearchQuery& query, const StopFn& stop = {});
@@ -119,15 +128,25 @@ private:
         qsizetype scanned = 0;    // rows of the source looked at
         qsizetype served = 0;     // rows of the list handed out
     };
+    // The workers the name index lists for a condition.
+    struct Candidates
+    {
+        std::vector<int> ids;  // sorted
+        bool narrowed = false; // false: no piece narrowed the register (ids is empty)
+        bool read = false;
+        bool few(int limit) const { return narrowed && ids.size() <= std::size_t(limit); }
+    };
     bool narrows(const Condition& c, const PatientSearchQuery& q) const;
+    bool readCandidates(const Condition& c, const StopFn& stop, Candidates& out, QString* error);
     void scanSource();
     bool readSourceRow(QString* error);
     PatientSearchPage serve(int count, const StopFn& stop = {});
     void beginSource(const Condition& c, const PatientSearchQuery& q, const QElapsedTimer& read);
     void serveAhead(int count, const StopFn& stop);
     PatientSearchPage startCandidates(const Condition& c, const std::vector<int>& ids, const PatientSearchQuery& q);
-    PatientSearchPage startCursor(const Condition& c, const PatientSearchQuery& q);
-    PatientSearchPage openCursor(const QStringList& statements, const QVariantList& values);
+    qint64 walkBudgetNs(const Candidates& found) const;
+    PatientSearchPage startCursor(const Condition& c, const PatientSearchQuery& q, const StopFn& stop = {});
+    PatientSearchPage openCursor(const QStringList& statements, const QVariantList& values, const StopFn& stop = {});
     PatientSearchPage failure(const QString& text);
     static PatientSearchRow readRow(const QSqlQuery& q);
 
@@ -140,6 +159,7 @@ private:
     View m_view;
     Plan m_plan = Plan::None;
     int m_candidateCount = -1;
+    int m_firstRows = kFirstRows; // of the search being started
     QSet<QPair<int, QString>> m_toPack;
 };
 

@@ -25,10 +25,15 @@ struct PatientSearchQuery
     static inline const QString kShortTextStandIn = QStringLiteral("ZZZZZZZZZ");
     // From this length on the window searches by sound.
     static constexpr int kPhoneticLength = 9;
+    // Rows of the first answer when the list does not say how many it shows at once.
+    static constexpr int kScreenful = 40;
 
     QString text;
     Mode mode = Mode::Nome;
     PatientSearchOrder order = PatientSearchOrder::byName();
+    // The rows the list shows at once: the first answer holds this many (fewer when the list
+    // is shorter) and the rest follow. It changes how soon the list answers, never its rows.
+    int firstRows = kScreenful;
 
     // The mode a text of this length gets when it is typed.
     static Mode modeFor(const QString& text) { return text.size() >= kPhoneticLength ? Mode::Fonema : Mode::Nome; }

@@ -19,6 +19,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace quelvo {
 
 PatientSearchWindow::PatientSearchWindow(AppContext& context, QWidget* parent)
@@ -106,7 +108,16 @@ PatientSearchQuery PatientSearchWindow::query() const
     q.text = m_ui->searchLineEdit->text();
     q.mode = m_mode;
     q.order = m_order;
+    q.firstRows = visibleRows();
     return q;
+}
+
+// The rows of the list that fit in its height, and the one partly shown below them.
+int PatientSearchWindow::visibleRows() const
+{
+    const QTableView* view = m_ui->patientTableView;
+    const int rowHeight = std::max(1, view->verticalHeader()->defaultSectionSize());
+    return std::max(kMinimumFirstRows, view->viewport()->height() / rowHeight + 1);
 }
 
 bool PatientSearchWindow::eventFilter(QObject* watched, QEvent* event)

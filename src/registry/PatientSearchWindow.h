@@ -50,7 +50,11 @@ public:
     // ended otherwise (Esc, OK with an empty text, the list hidden behind a record number).
     std::optional<int> chosenNomeId() const { return m_chosen; }
 
-    // The search as it stands (text, mode, order) and the digits of the record number.
+    // Rows the list asks for first, when it shows fewer at once.
+    static constexpr int kMinimumFirstRows = 20;
+
+    // The search as it stands (text, mode, order, the rows the list shows at once) and the
+    // digits of the record number.
     PatientSearchQuery query() const;
     QString recordNumberBuffer() const { return m_buffer; }
     bool isShrunk() const { return m_shrunk; }
@@ -67,6 +71,7 @@ protected:
     void done(int result) override;
 
 private:
+    int visibleRows() const;
     void typedKey(QKeyEvent* event);
     void evaluate();
     void runSearch();

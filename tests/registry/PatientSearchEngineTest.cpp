@@ -196,11 +196,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("looseLimit");
         QTest::addColumn<bool>("packFirst");
         QTest::addColumn<bool>("upgradeFirst");
-        QTest::newRow("defaults") << 5000 << 1000 << false << false;
-        QTest::newRow("large lists walked by name, common pieces unread") << 40 << 25 << false << false;
-        QTest::newRow("after packing") << 200 << 20 << true << false;
+        QTest::addColumn<bool>("walksGivenNoTime");
+        QTest::newRow("defaults") << 5000 << 1000 << false << false << false;
+        QTest::newRow("large lists walked by name, common pieces unread") << 40 << 25 << false << false << false;
+        QTest::newRow("after packing") << 200 << 20 << true << false << false;
+        // Every walk for many candidates gives up at once: they are read after all.
+        QTest::newRow("walks given no time") << 5000 << 1000 << false << false << true;
         // Last: it replaces the index by the one the schema upgrade builds.
-        QTest::newRow("index built by the schema upgrade") << 5000 << 1000 << false << true;
+        QTest::newRow("index built by the schema upgrade") << 5000 << 1000 << false << true << false;
     }
 
     void sameRowsAsTheWindowSelects()
@@ -209,6 +212,7 @@ private Q_SLOTS:
         QFETCH(int, looseLimit);
         QFETCH(bool, packFirst);
         QFETCH(bool, upgradeFirst);
+        QFETCH(bool, walksGivenNoTime);
         if (upgradeFirst) {
             for (const char* sql : {"DROP TRIGGER TRIG_CADASTRO_TRIGRAMA", "DROP PROCEDURE PROC_CADASTRO_TRIGRAMA",
                                     "DROP TABLE NOME_TRIGRAMA", "DROP TABLE FONEMA_TRIGRAMA",
@@ -228,6 +232,11 @@ private Q_SLOTS:
         limits.fetchLimit = fetchLimit;
         limits.looseLimit = looseLimit;
         limits.packThreshold = 1;
+        if (walksGivenNoTime) {
+            limits.readAtOnce = 0;
+            limits.candidateReadNs = 0;
+            limits.walkOnNs = 0;
+        }
         PatientSearchEngine engine(*searchDb, limits);
         const auto texts = searchTexts(m_reg.samples);
         QVERIFY(texts.size() > 200);
@@ -288,30 +297,43 @@ private Q_SLOTS:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("firstRows");
         const int nome = int(Mode::Nome);
         const int fonema = int(Mode::Fonema);
+        const int screenful = PatientSearchQuery::kScreenful;
         QTest::newRow("name") << "MAR"
-                              << "MARIA" << nome;
+                              << "MARIA" << nome << screenful;
         QTest::newRow("name, a wildcard typed") << "SIL"
-                                                << "SIL_A S" << nome;
+                                                << "SIL_A S" << nome << screenful;
         QTest::newRow("name, across words") << "A D"
-                                            << "A DA S" << nome;
+                                            << "A DA S" << nome << screenful;
         QTest::newRow("sound") << "SILVA"
-                               << "SILVA SOUZA" << fonema;
+                               << "SILVA SOUZA" << fonema << screenful;
         QTest::newRow("not typed on: another text") << "SOUZA"
-                                                    << "SOUSA" << nome;
+                                                    << "SOUSA" << nome << screenful;
+        QTest::newRow("name, few candidates read at once") << "MAR"
+                                                           << "MARTINS XAVIER" << nome << screenful;
+        // A list that shows few rows at once asks for few first.
+        QTest::newRow("name, 5 rows shown") << "MAR"
+                                            << "MARIA" << nome << 5;
+        QTest::newRow("name, 5 rows shown, read anew") << "SOUZA"
+                                                       << "SOUSA" << nome << 5;
+        QTest::newRow("sound, 5 rows shown") << "SILVA"
+                                             << "SILVA SOUZA" << fonema << 5;
     }
     void textTypedOnWhileTheListIsOpen()
     {
         QFETCH(QString, before);
         QFETCH(QString, after);
         QFETCH(int, mode);
+        QFETCH(int, firstRows);
         auto searchDb = m_reg.file.connect(QStringLiteral("QVX_TEST_TYPED_ON"));
         QVERIFY(searchDb);
         PatientSearchEngine engine(*searchDb);
         PatientSearchQuery first;
         first.text = before;
         first.mode = Mode(mode);
+        first.firstRows = firstRows;
         const PatientSearchPage opened = engine.start(first);
         QVERIFY(opened.error.isEmpty());
         QVERIFY2(!opened.complete, "the last list must still be open");
@@ -330,6 +352,7 @@ private Q_SLOTS:
         QVERIFY(ordered);
         QList<int> all = placesOf(got, places);
         std::sort(all.begin(), all.end());
+        QCOMPARE(firstPage.size(), std::min<qsizetype>(got.size(), firstRows));
         QCOMPARE(placesOf(firstPage, places), all.mid(0, firstPage.size()));
     }
 

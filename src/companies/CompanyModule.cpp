@@ -1,5 +1,6 @@
 #include "companies/CompanyModule.h"
 
+#include "companies/CompanyCoordinator.h"
 #include "companies/CompanyDeletion.h"
 #include "core/AppContext.h"
 #include "data/Database.h"
@@ -76,10 +77,14 @@ CompanyModule::CompanyModule(AppContext& context, LocalTables* localTables, QObj
     : QObject(parent), m_context(context), m_localTables(localTables)
 {
     setObjectName(QStringLiteral("DMFirmas"));
+    m_coordinator = new CompanyCoordinator(context, this);
     buildSets();
     buildValidations();
     if (m_localTables) {
         connect(m_localTables, &LocalTables::setReopened, this, &CompanyModule::rebuildLookups);
+        for (RecordSet* names : {m_localTables->cdsRisco(), m_localTables->cdsAgente(), m_localTables->cdsExLab()})
+            if (names)
+                connect(names, &RecordSet::dataReset, this, &CompanyModule::rebuildLookups);
         rebuildLookups();
     }
     m_functionHeading = kFunctionHeadingPrefix;
@@ -145,16 +150,6 @@ void CompanyModule::buildSets()
                                      examProvider(QStringLiteral("MP_EXAMEDEM"), QStringLiteral("SEQ_MP_EXAMEDEM")),
                                      {kFuncaoId});
 
-    m_coordenador = new RecordSet(db,
-                                  provider(QStringLiteral("FCOORDENADOR"),
-                                           QStringLiteral("FCOORDENADORID, FIRMAID, NOME, CRM, CRM2, FONE1, FONE2, "
-                                                          "EMAIL, IMPRIME, ESTADO"),
-                                           QStringLiteral("FIRMAID = :FIRMAID"), QStringLiteral("FCOORDENADORID"),
-                                           QStringLiteral("FCOORDENADORID"), QStringLiteral("SEQ_FCOORDENADOR")),
-                                  this);
-    m_coordenador->setObjectName(QStringLiteral("cdsCoordenador"));
-    m_coordenador->setParam(kFirmaId, QVariant());
-
     // --- new rows: provisional keys, the master's key ---------------------------------------
     m_empresas->onNewRecord = [](RecordSet& set) { set.setValue(kFirmaId, set.nextProvisionalKey()); };
     m_setores->onNewRecord = [this](RecordSet& set) {
@@ -176,12 +171,6 @@ void CompanyModule::buildSets()
         list->onNewRecord = [](RecordSet& set) {
             set.setValue(set.provider().keyFields.first(), set.nextProvisionalKey());
         };
-    m_coordenador->onNewRecord = [this](RecordSet& set) {
-        set.setValue(QStringLiteral("FCOORDENADORID"), set.nextProvisionalKey());
-        set.setValue(kFirmaId, m_empresas->value(kFirmaId));
-        set.setValue(QStringLiteral("IMPRIME"), QStringLiteral("N"));
-    };
-
     // --- lookup names ---------------------------------------------------------------------------
     for (RecordSet* risks : {m_mRisco, m_mFuncao}) {
         risks->addCalculatedField(FieldDef(QStringLiteral("RISCO"), QMetaType::QString, 10),
@@ -220,7 +209,7 @@ void CompanyModule::buildSets()
     connect(m_funcao, &RecordSet::dataReset, this, total);
     connect(m_funcao, &RecordSet::valueChanged, this, total);
     connect(m_funcao, &RecordSet::stateChanged, this, total);
-    for (RecordSet* set : {m_empresas, m_setores, m_funcao, m_coordenador})
+    for (RecordSet* set : {m_empresas, m_setores, m_funcao, m_coordinator->cdsCoordenador()})
         connect(set, &RecordSet::failed, this, &CompanyModule::failed);
 }
 
@@ -275,11 +264,11 @@ void CompanyModule::buildValidations()
             return {};
         };
     }
-    m_coordenador->setFieldChanged(QStringLiteral("CRM2"), [](RecordSet& set) {
-        const QString text = set.text(QStringLiteral("CRM2"));
-        if (text != text.toUpper())
-            set.setValue(QStringLiteral("CRM2"), text.toUpper());
-    });
+}
+
+RecordSet* CompanyModule::cdsCoordenador() const
+{
+    return m_coordinator->cdsCoordenador();
 }
 
 RecordSet* CompanyModule::examList(ExamList list) const
@@ -306,8 +295,7 @@ Status CompanyModule::open()
     m_functionsOf = QVariant();
     m_setores->close();
     m_funcao->close();
-    m_coordenador->close();
-    if (Status st = m_coordenador->open(); !st) // opened empty; it follows the company from here
+    if (Status st = m_coordinator->open(QVariant()); !st) // opened empty; it follows the company from here
         return st;
     // Opening the companies makes the first current: its sectors, functions and coordinator follow.
     m_opening = true;
@@ -330,7 +318,7 @@ Status CompanyModule::open()
 
 void CompanyModule::close()
 {
-    m_coordenador->close();
+    m_coordinator->close();
     m_funcao->close();
     m_setores->close();
     m_empresas->close();
@@ -360,7 +348,7 @@ void CompanyModule::followCompany()
     if (m_setores->isActive() && sameKey(key, m_sectorsOf))
         return;
     Status st = reopenSectors(key);
-    if (st && m_coordenador->isActive())
+    if (st && m_coordinator->isActive())
         st = openCoordinator();
     if (!st)
         reportFollowError(st.error());
@@ -442,7 +430,7 @@ int CompanyModule::totalSetor() const
 
 bool CompanyModule::hasPendingChanges() const
 {
-    for (const RecordSet* set : {m_empresas, m_setores, m_funcao, m_coordenador})
+    for (const RecordSet* set : {m_empresas, m_setores, m_funcao, m_coordinator->cdsCoordenador()})
         if (set->isActive() && set->hasChanges())
             return true;
     return false;
@@ -504,11 +492,8 @@ Status CompanyModule::newSector()
 {
     if (!isOpen())
         return makeError(QStringLiteral("O cadastro de empresas não está aberto."));
-    if (Status st = postNested(m_empresas); !st)
+    if (Status st = saveSet(m_empresas); !st)
         return st;
-    if (m_empresas->isEditing())
-        if (Status st = m_empresas->post(); !st)
-            return st;
     if (currentKey(m_empresas, kFirmaId).isNull())
         return makeError(QStringLiteral("Escolha a empresa do setor."));
     return m_setores->append();
@@ -518,11 +503,8 @@ Status CompanyModule::newFunction()
 {
     if (!m_setores->isActive())
         return makeError(QStringLiteral("Escolha o setor da função."));
-    if (Status st = postNested(m_setores); !st)
+    if (Status st = saveSet(m_setores); !st)
         return st;
-    if (m_setores->isEditing())
-        if (Status st = m_setores->post(); !st)
-            return st;
     if (currentKey(m_setores, kSetorId).isNull())
         return makeError(QStringLiteral("Escolha o setor da função."));
     return m_funcao->append();
@@ -637,83 +619,37 @@ void CompanyModule::cancel()
 
 Status CompanyModule::openCoordinator()
 {
-    if (m_coordenador->isEditing() || m_coordenador->hasChanges())
-        m_coordenador->cancelUpdates();
-    m_coordenador->setParam(kFirmaId, currentKey(m_empresas, kFirmaId));
-    const Status st = m_coordenador->open();
-    if (!st)
-        m_coordenador->close();
-    return st;
+    return m_coordinator->open(currentKey(m_empresas, kFirmaId));
 }
 
 Status CompanyModule::newCoordinator(bool practiceCoordinator)
 {
     if (!isOpen())
         return makeError(QStringLiteral("O cadastro de empresas não está aberto."));
-    if (m_empresas->isEditing())
-        if (Status st = saveCompany(); !st)
-            return st;
+    if (Status st = saveSet(m_empresas); !st)
+        return st;
     const QVariant firmaId = currentKey(m_empresas, kFirmaId);
     if (firmaId.isNull())
         return makeError(QStringLiteral("Escolha a empresa do coordenador."));
-    if (!m_coordenador->isActive() || !sameKey(m_coordenador->param(kFirmaId), firmaId))
+    if (!m_coordinator->isActive() || !sameKey(m_coordinator->firmaId(), firmaId))
         if (Status st = openCoordinator(); !st)
             return st;
-    if (Status st = m_coordenador->append(); !st)
-        return st;
-    const QString practiceId = m_context.session.L_CoordenadorID.trimmed();
-    if (!practiceCoordinator || practiceId.isEmpty())
-        return {};
-    auto q = m_context.database->exec(
-        QStringLiteral("SELECT NOME, CRM, FONE, FONE1, EMAIL FROM COORDENADOR WHERE COORDENADORID = ?"),
-        {practiceId.toInt()});
-    if (!q) {
-        m_coordenador->cancel();
-        return q.error();
-    }
-    if (!q.value().next())
-        return {};
-    auto text = [&q](int column) {
-        const QVariant v = q.value().value(column);
-        return v.isNull() ? QVariant() : QVariant(v.toString().trimmed());
-    };
-    m_coordenador->setValue(QStringLiteral("NOME"),
-                            text(0).isNull() ? QVariant() : QVariant(text(0).toString().toUpper()));
-    m_coordenador->setValue(QStringLiteral("CRM"), text(1));
-    m_coordenador->setValue(QStringLiteral("FONE1"), text(2));
-    m_coordenador->setValue(QStringLiteral("FONE2"), text(3));
-    m_coordenador->setValue(QStringLiteral("EMAIL"), text(4));
-    return {};
+    return m_coordinator->append(practiceCoordinator);
 }
 
 Status CompanyModule::saveCoordinator()
 {
-    if (!m_coordenador->isActive())
-        return {};
-    if (m_coordenador->isEditing())
-        if (Status st = m_coordenador->post(); !st)
-            return st;
-    return m_coordenador->applyOrDiscard();
+    return m_coordinator->save();
 }
 
 void CompanyModule::cancelCoordinator()
 {
-    if (m_coordenador->isActive())
-        m_coordenador->cancelUpdates();
+    m_coordinator->cancel();
 }
 
 Status CompanyModule::deleteCoordinator()
 {
-    if (!m_coordenador->isActive() || m_coordenador->recNo() < 0)
-        return {};
-    // A row being inserted only goes away; an edit is dropped before its row is deleted.
-    const bool inserting = m_coordenador->state() == RecordSet::State::Insert;
-    m_coordenador->cancel();
-    if (inserting || m_coordenador->recNo() < 0)
-        return {};
-    if (Status st = m_coordenador->remove(); !st)
-        return st;
-    return m_coordenador->applyOrDiscard();
+    return m_coordinator->remove();
 }
 
 // ---------------------------------------------------------------------------------------

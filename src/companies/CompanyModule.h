@@ -13,6 +13,7 @@
 namespace quelvo {
 
 class AppContext;
+class CompanyCoordinator;
 class LocalTables;
 class RecordSet;
 
@@ -90,7 +91,7 @@ public:
     RecordSet* cdsExameFunc() const { return m_exameFunc; }
     RecordSet* cdsExamePer() const { return m_examePer; }
     RecordSet* cdsExameDem() const { return m_exameDem; }
-    RecordSet* cdsCoordenador() const { return m_coordenador; }
+    RecordSet* cdsCoordenador() const;
     RecordSet* examList(ExamList list) const;
     // The list the exams page shows ("Admissional" at first); its delete clears this one.
     ExamList shownExamList() const { return m_shownList; }
@@ -193,7 +194,7 @@ private:
     RecordSet* m_exameFunc = nullptr;
     RecordSet* m_examePer = nullptr;
     RecordSet* m_exameDem = nullptr;
-    RecordSet* m_coordenador = nullptr;
+    CompanyCoordinator* m_coordinator = nullptr;
 
     QVariant m_sectorsOf;   // FIRMAID the sectors were read for
     QVariant m_functionsOf; // SETORID the functions were read for

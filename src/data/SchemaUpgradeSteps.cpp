@@ -76,6 +76,7 @@ const QList<SchemaUpgradeSteps::Step>& SchemaUpgradeSteps::all()
         {40, "código fonético", &S::phoneticCode},
         {41, "roteiro de criação", &S::restOfScript},
         {42, "NOME_TRIGRAMA", &S::nameIndex},
+        {43, "FK_FUNCAOANT_2", &S::historyKeyRestricts},
     };
     return steps;
 }
@@ -589,5 +590,26 @@ Status SchemaUpgradeSteps::nameIndex()
 }
 
 #undef STEP_TRY
+
+// A function named in a worker's employment history cannot be deleted: where an older layout
+// made FUNCAOANT follow the deletion of its function, the key is made to restrict it.
+Status SchemaUpgradeSteps::historyKeyRestricts()
+{
+    const ScriptObject* fk = m_b.script().find(Kind::Constraint, s("FK_FUNCAOANT_2"));
+    if (!fk)
+        return m_b.failure(s("A chave FK_FUNCAOANT_2 não está no roteiro de criação."));
+    const CatalogueCache::Relation* r = m_b.catalogue().relation(fk->table);
+    if (!r)
+        return {};
+    bool cascades = false;
+    for (const CatalogueCache::Key& k : r->keys)
+        if (k.type == CatalogueCache::KeyType::Foreign && k.columns == fk->keyColumns && k.refTable == fk->refTable &&
+            k.deleteRule != fk->deleteRule)
+            cascades = true;
+    if (!cascades)
+        return {};
+    hold();
+    return m_b.replaceForeignKey(*fk);
+}
 
 } // namespace quelvo

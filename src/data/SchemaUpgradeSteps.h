@@ -88,6 +88,7 @@ private:
     Status phoneticCode();
     Status restOfScript();
     Status nameIndex();
+    Status historyKeyRestricts();
 
     SchemaBuilder& m_b;
     const InstallationSettings& m_settings;

@@ -321,6 +321,14 @@ private Q_SLOTS:
                                           "REFERENCES FUNCAO (FUNCAOID)"),
                            QStringLiteral("INSERT INTO FIRMA (FIRMAID, FIRMA) VALUES (1, 'A')")}
             << QList<int>{18} << QString() << QString();
+        QTest::newRow("FK_FUNCAOANT_2 deleting the history with its function")
+            << QStringList{QStringLiteral("ALTER TABLE FUNCAOANT DROP CONSTRAINT FK_FUNCAOANT_2"),
+                           QStringLiteral("ALTER TABLE FUNCAOANT ADD CONSTRAINT FK_FUNCAOANT_2 FOREIGN KEY (FUNCAOID) "
+                                          "REFERENCES FUNCAO (FUNCAOID) ON DELETE CASCADE ON UPDATE CASCADE")}
+            << QList<int>{43}
+            << QStringLiteral("SELECT RDB$DELETE_RULE FROM RDB$REF_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = "
+                              "'FK_FUNCAOANT_2'")
+            << QStringLiteral("RESTRICT");
         QTest::newRow("RELATORIO view of an older version")
             << QStringList{QStringLiteral("CREATE VIEW RELATORIO (NOMEID, NOME) AS SELECT NOMEID, NOME FROM CADASTRO")}
             << QList<int>{7} << QString() << QString();

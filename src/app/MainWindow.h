@@ -152,7 +152,6 @@ private:
     int m_startExaminerId = 1;
     bool m_shownOnce = false;
     bool m_closingWithoutQuestions = false;
-    bool m_closing = false;
 };
 
 } // namespace quelvo

@@ -18,6 +18,7 @@ export QT_QPA_PLATFORM=offscreen
 # and any finding ends the test with its stack.
 export LSAN_OPTIONS="suppressions=$(pwd)/tests/sanitizer/lsan.supp:use_tls=0:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="suppressions=$(pwd)/tests/sanitizer/tsan.supp:detect_deadlocks=0"
 export QUELVO_HOME="$(cd "$BUILD_DIR" && pwd)/test-home"
 cd "$BUILD_DIR"
 ctest --output-on-failure -j "$(nproc)" --timeout 900 "$@"

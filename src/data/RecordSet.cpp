@@ -280,6 +280,16 @@ void RecordSet::setStore(std::shared_ptr<RowStore> store)
 // ---------------------------------------------------------------------------------------
 // Opening
 
+// The provider's select, prepared in the read's transaction, with the set's fields described
+// from it when the select is new to the set.
+Result<std::shared_ptr<FirebirdStatement>> RecordSet::preparedSelect(FirebirdTransaction& transaction)
+{
+    auto prepared = m_db->prepared(m_provider.selectSql, transaction);
+    if (prepared && (m_describedSql != m_provider.selectSql || m_forms.size() != prepared.value()->columnCount()))
+        describeFields(*prepared.value());
+    return prepared;
+}
+
 void RecordSet::describeFields(const FirebirdStatement& statement)
 {
     TableInfo table;
@@ -361,13 +371,11 @@ Status RecordSet::open()
     const ReadScope read(*m_db);
     if (!read.ok())
         return read.error();
-    auto prepared = m_db->prepared(m_provider.selectSql, read.transaction());
+    auto prepared = preparedSelect(read.transaction());
     if (!prepared)
         return prepared.error();
     const std::shared_ptr<FirebirdStatement> held = prepared.value();
     FirebirdStatement& statement = *held;
-    if (m_describedSql != m_provider.selectSql || m_forms.size() != statement.columnCount())
-        describeFields(statement);
     auto store = std::make_shared<RowStore>();
     Status st = statement.executeNamed(read.transaction(), m_params);
     if (st)
@@ -465,13 +473,11 @@ Status RecordSet::loadDetails(RowStore& store)
     const ReadScope read(*m_db);
     if (!read.ok())
         return read.error();
-    auto prepared = m_db->prepared(m_provider.selectSql, read.transaction());
+    auto prepared = preparedSelect(read.transaction());
     if (!prepared)
         return prepared.error();
     const std::shared_ptr<FirebirdStatement> held = prepared.value();
     FirebirdStatement& statement = *held;
-    if (m_describedSql != m_provider.selectSql || m_forms.size() != statement.columnCount())
-        describeFields(statement);
     store.rows.clear();
     Status st = statement.executeNamed(read.transaction(), params);
     if (st)

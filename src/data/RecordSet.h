@@ -26,6 +26,7 @@ namespace quelvo {
 
 class Database;
 class FirebirdStatement;
+class FirebirdTransaction;
 class RecordSetWriter;
 
 // The client record set: rows in memory with their original values and change state, a
@@ -185,6 +186,7 @@ private:
     Status postAndApply();
     void bindDetails();
     Status loadDetails(RowStore& store);
+    Result<std::shared_ptr<FirebirdStatement>> preparedSelect(FirebirdTransaction& transaction);
     void describeFields(const FirebirdStatement& statement);
     Status readRows(FirebirdStatement& statement, RowStore& store) const;
     void reportFailure(const Error& error);

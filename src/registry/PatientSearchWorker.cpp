@@ -94,16 +94,10 @@ void PatientSearchWorker::search(int generation, const PatientSearchQuery& query
 // request waits at most one page.
 void PatientSearchWorker::streamRest(int generation)
 {
-    if (!m_engine || superseded(generation) || m_listGeneration != generation)
+    const std::optional<bool> complete = sendMore(generation, kStreamRows);
+    if (!complete)
         return;
-    PatientSearchPage page = m_engine->more(kStreamRows, [this, generation] { return superseded(generation); });
-    if (DatabaseError::isConnectionLostText(page.error))
-        m_connectionLost = true;
-    if (superseded(generation))
-        return;
-    page.generation = generation;
-    Q_EMIT moreRows(page);
-    if (!page.complete)
+    if (!*complete)
         QTimer::singleShot(0, this, [this, generation] { streamRest(generation); });
     else
         QTimer::singleShot(0, this, &PatientSearchWorker::packWhileIdle);
@@ -111,15 +105,23 @@ void PatientSearchWorker::streamRest(int generation)
 
 void PatientSearchWorker::fetchMore(int generation, int count)
 {
+    static_cast<void>(sendMore(generation, count)); // the window asks again when it needs more
+}
+
+// The next rows of the list of `generation`, sent as moreRows; whether the list is complete,
+// or nothing when the list is no longer the one asked for.
+std::optional<bool> PatientSearchWorker::sendMore(int generation, int count)
+{
     if (!m_engine || superseded(generation) || m_listGeneration != generation)
-        return;
+        return std::nullopt;
     PatientSearchPage page = m_engine->more(count, [this, generation] { return superseded(generation); });
     if (DatabaseError::isConnectionLostText(page.error))
         m_connectionLost = true;
     if (superseded(generation))
-        return;
+        return std::nullopt;
     page.generation = generation;
     Q_EMIT moreRows(page);
+    return page.complete;
 }
 
 // Packing writes, in transactions of its own: it has a connection of its own, so that the

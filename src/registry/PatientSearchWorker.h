@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace quelvo {
 
@@ -46,6 +47,7 @@ private:
     bool superseded(int generation) const;
     void reconnectIfLost();
     void streamRest(int generation);
+    std::optional<bool> sendMore(int generation, int count);
     void packWhileIdle();
 
     DatabaseSettings m_settings;

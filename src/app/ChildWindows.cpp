@@ -190,7 +190,7 @@ SetupWindow* ChildWindows::openSetup(int page)
         return nullptr;
     if (!live(m_setup)) {
         m_commands.setSuspended(kReports, true);
-        auto* setup = new SetupWindow(m_context, &m_frame);
+        auto* setup = new SetupWindow(m_context, m_tables, &m_frame);
         m_setup = setup;
         m_setupObject = setup;
         m_setup->setNewPasswordAsker(

@@ -62,7 +62,8 @@ QWidget* unavailablePage(const QString& name)
 
 } // namespace
 
-SetupWindow::SetupWindow(AppContext& context, QWidget* parent) : QWidget(parent), m_context(context)
+SetupWindow::SetupWindow(AppContext& context, LocalTables* tables, QWidget* parent)
+    : QWidget(parent), m_context(context), m_tables(tables)
 {
     setObjectName(QStringLiteral("frmSetup"));
     setWindowTitle(kCaption);
@@ -250,6 +251,12 @@ void SetupWindow::applyRights()
     m_changingPage = false;
     m_stack->setCurrentIndex(Aviso);
     updateState();
+}
+
+void SetupWindow::setExamCatalogueOpener(ExamCatalogueOpener opener)
+{
+    m_examCatalogueOpener = std::move(opener);
+    Q_EMIT examCatalogueOpenerChanged();
 }
 
 void SetupWindow::setNewPasswordAsker(std::function<std::optional<QString>(const QString&)> asker)

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "core/Result.h"
+
 #include <functional>
 #include <optional>
 
@@ -18,6 +20,7 @@ namespace quelvo {
 
 class AppContext;
 class CoordinatorModule;
+class LocalTables;
 class CoordinatorPage;
 class SetupPage;
 
@@ -47,7 +50,13 @@ public:
     static const QStringList kPageNames;
     static const QStringList kWarningLines;
 
-    explicit SetupWindow(AppContext& context, QWidget* parent = nullptr);
+    // Opens the complementary-exam catalogue modally over `parent`; `add` puts the exam the
+    // user chose with "Adicionar" into the programmed-exam list shown on the company page.
+    using ExamCatalogueOpener = std::function<void(QWidget* parent, std::function<Status(int exameId)> add)>;
+
+    // `tables` are the workstation's local tables the pages read names from and write their
+    // files to; null only where no page needs them.
+    explicit SetupWindow(AppContext& context, LocalTables* tables = nullptr, QWidget* parent = nullptr);
     ~SetupWindow() override;
 
     // Shows a page as choosing it in the tree does (asking about unsaved changes of the
@@ -73,6 +82,13 @@ public:
     // The new-password dialog used by the coordinator page.
     void setNewPasswordAsker(std::function<std::optional<QString>(const QString&)> asker);
 
+    LocalTables* localTables() const { return m_tables; }
+
+    // The catalogue lives in a later part of the program, which sets how it is opened; until
+    // then the pages keep their "PCMSO" command disabled.
+    void setExamCatalogueOpener(ExamCatalogueOpener opener);
+    const ExamCatalogueOpener& examCatalogueOpener() const { return m_examCatalogueOpener; }
+
     QTreeWidget* tree() const { return m_tree; }
     QToolBar* toolBar() const { return m_toolBar; }
     QAction* actNovo() const { return m_actNovo; }
@@ -90,6 +106,8 @@ public:
 
 Q_SIGNALS:
     void closed();
+    // The catalogue opener was set (pages enable their "PCMSO" command).
+    void examCatalogueOpenerChanged();
     // The session's physicians or audit switches changed: the main window shows them again.
     void sessionChanged();
 
@@ -111,6 +129,8 @@ private:
     void savePlacement();
 
     AppContext& m_context;
+    LocalTables* m_tables = nullptr;
+    ExamCatalogueOpener m_examCatalogueOpener;
     QTreeWidget* m_tree = nullptr;
     QStackedWidget* m_stack = nullptr;
     QToolBar* m_toolBar = nullptr;

@@ -2,11 +2,14 @@
 
 #include "companies/CompanyCoordinator.h"
 #include "companies/CompanyDeletion.h"
+#include "companies/EmailContacts.h"
 #include "core/AppContext.h"
+#include "core/BrazilianLocale.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
 #include "reference/LocalTables.h"
 
+#include <QCollator>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -78,6 +81,7 @@ CompanyModule::CompanyModule(AppContext& context, LocalTables* localTables, QObj
 {
     setObjectName(QStringLiteral("DMFirmas"));
     m_coordinator = new CompanyCoordinator(context, this);
+    m_contacts = new EmailContacts(context, this);
     buildSets();
     buildValidations();
     if (m_localTables) {
@@ -271,6 +275,11 @@ RecordSet* CompanyModule::cdsCoordenador() const
     return m_coordinator->cdsCoordenador();
 }
 
+RecordSet* CompanyModule::cdsEmail() const
+{
+    return m_contacts->cdsEmail();
+}
+
 RecordSet* CompanyModule::examList(ExamList list) const
 {
     switch (list) {
@@ -318,6 +327,7 @@ Status CompanyModule::open()
 
 void CompanyModule::close()
 {
+    m_contacts->close();
     m_coordinator->close();
     m_funcao->close();
     m_setores->close();
@@ -350,6 +360,8 @@ void CompanyModule::followCompany()
     Status st = reopenSectors(key);
     if (st && m_coordinator->isActive())
         st = openCoordinator();
+    if (st && m_contacts->isActive())
+        st = openContacts();
     if (!st)
         reportFollowError(st.error());
 }
@@ -434,6 +446,155 @@ bool CompanyModule::hasPendingChanges() const
         if (set->isActive() && set->hasChanges())
             return true;
     return false;
+}
+
+namespace {
+
+QList<CompanyModule::Choice> sortedChoices(const QHash<int, QString>& names)
+{
+    QList<CompanyModule::Choice> choices;
+    choices.reserve(names.size());
+    for (auto it = names.constBegin(); it != names.constEnd(); ++it)
+        choices.append({it.key(), it.value()});
+    QCollator collator(brazilianLocale());
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(choices.begin(), choices.end(), [&collator](const auto& a, const auto& b) {
+        const int c = collator.compare(a.second, b.second);
+        return c != 0 ? c < 0 : a.first.toInt() < b.first.toInt();
+    });
+    return choices;
+}
+
+} // namespace
+
+QList<CompanyModule::Choice> CompanyModule::riskChoices() const
+{
+    return sortedChoices(m_riskNames);
+}
+
+QList<CompanyModule::Choice> CompanyModule::agentChoices(const QVariant& riscoId)
+{
+    QList<Choice> choices;
+    RecordSet* agents = m_localTables ? m_localTables->cdsAgente() : nullptr;
+    if (riscoId.isNull() || !agents || !agents->isActive())
+        return choices;
+    if (!m_agentPicker) {
+        m_agentPicker = agents->cloneCursor(this);
+        m_agentPicker->setOrder({QStringLiteral("AGENTE")});
+    }
+    const qlonglong type = riscoId.toLongLong();
+    m_agentPicker->setFilter([type](const RowValues& row) {
+        const QVariant v = row.value(kRiscoId);
+        return !v.isNull() && v.toLongLong() == type;
+    });
+    const int k = m_agentPicker->fieldIndex(kAgenteId);
+    const int n = m_agentPicker->fieldIndex(QStringLiteral("AGENTE"));
+    for (int r = 0; k >= 0 && n >= 0 && r < m_agentPicker->count(); ++r)
+        choices.append({m_agentPicker->valueAt(r, k), m_agentPicker->valueAt(r, n).toString()});
+    m_agentPicker->clearFilter();
+    return choices;
+}
+
+QList<CompanyModule::Choice> CompanyModule::examChoices() const
+{
+    return sortedChoices(m_examNames);
+}
+
+QString CompanyModule::riskName(const QVariant& riscoId) const
+{
+    return riscoId.isNull() ? QString() : m_riskNames.value(riscoId.toInt());
+}
+
+QString CompanyModule::agentName(const QVariant& agenteId) const
+{
+    return agenteId.isNull() ? QString() : m_agentNames.value(agenteId.toInt());
+}
+
+QString CompanyModule::examName(const QVariant& exameId) const
+{
+    return exameId.isNull() ? QString() : m_examNames.value(exameId.toInt());
+}
+
+QString CompanyModule::activityRisk(const QVariant& cnaeId) const
+{
+    RecordSet* activities = m_localTables ? m_localTables->cdsCnae() : nullptr;
+    if (cnaeId.isNull() || !activities || !activities->isActive())
+        return {};
+    const int k = activities->fieldIndex(QStringLiteral("CENAEID"));
+    const int r = activities->fieldIndex(QStringLiteral("RISCO"));
+    for (int row = 0; k >= 0 && r >= 0 && row < activities->count(); ++row)
+        if (activities->valueAt(row, k).toLongLong() == cnaeId.toLongLong())
+            return activities->valueAt(row, r).toString().trimmed();
+    return {};
+}
+
+bool CompanyModule::isEditing() const
+{
+    auto editing = [](const RecordSet* set) {
+        if (!set->isActive())
+            return false;
+        if (set->isEditing())
+            return true;
+        for (const RecordSet* nested : set->nestedSets())
+            if (nested->isEditing())
+                return true;
+        return false;
+    };
+    for (const RecordSet* set : {m_empresas, m_setores, m_funcao, m_coordinator->cdsCoordenador()})
+        if (editing(set))
+            return true;
+    return false;
+}
+
+int CompanyModule::findRow(const RecordSet* set, const QString& field, const QString& prefix)
+{
+    if (!set || !set->isActive() || prefix.isEmpty())
+        return -1;
+    const int column = set->fieldIndex(field);
+    for (int row = 0; column >= 0 && row < set->count(); ++row)
+        if (set->valueAt(row, column).toString().startsWith(prefix, Qt::CaseInsensitive))
+            return row;
+    return -1;
+}
+
+Status CompanyModule::moveCompanyTo(int row)
+{
+    if (!m_empresas->isActive() || row < 0 || row >= m_empresas->count())
+        return {};
+    if (row == m_empresas->recNo())
+        return {};
+    if (Status st = saveFunction(); !st)
+        return st;
+    if (Status st = saveSector(); !st)
+        return st;
+    if (Status st = saveCompany(); !st)
+        return st;
+    m_empresas->moveTo(row);
+    return {};
+}
+
+Status CompanyModule::moveSectorTo(int row)
+{
+    if (!m_setores->isActive() || row < 0 || row >= m_setores->count())
+        return {};
+    if (row == m_setores->recNo())
+        return {};
+    if (Status st = saveFunction(); !st)
+        return st;
+    if (Status st = saveSector(); !st)
+        return st;
+    m_setores->moveTo(row);
+    return {};
+}
+
+Status CompanyModule::openContacts()
+{
+    return m_contacts->open(currentKey(m_empresas, kFirmaId));
+}
+
+void CompanyModule::closeContacts()
+{
+    m_contacts->close();
 }
 
 void CompanyModule::rebuildLookups()
@@ -598,6 +759,20 @@ Status CompanyModule::saveOtherData()
     return saveCompany();
 }
 
+Status CompanyModule::beginOtherDataEdit()
+{
+    if (!isOpen() || m_empresas->recNo() < 0)
+        return makeError(QStringLiteral("Escolha a empresa."));
+    if (m_emp2->isEditing())
+        return {};
+    if (m_empresas->state() == RecordSet::State::Insert || currentKey(m_empresas, kFirmaId).isNull())
+        if (Status st = saveCompany(); !st)
+            return st;
+    if (!m_emp2->isActive())
+        return makeError(QStringLiteral("Escolha a empresa."));
+    return m_emp2->isEmpty() ? m_emp2->append() : m_emp2->edit();
+}
+
 Status CompanyModule::save()
 {
     if (Status st = saveCompany(); !st)
@@ -612,6 +787,86 @@ void CompanyModule::cancel()
     for (RecordSet* set : {m_funcao, m_setores, m_empresas})
         if (set->isActive())
             set->cancelUpdates();
+}
+
+Status CompanyModule::publishTables()
+{
+    if (!m_localTables)
+        return makeError(QStringLiteral("As tabelas locais não estão abertas."));
+    const LocalTables::Outcome refreshed = m_localTables->refreshCompanies();
+    if (!refreshed)
+        return refreshed.error();
+    const QList<QPair<int, QString>> rows = {{6, LocalTables::kFirmas},
+                                             {7, LocalTables::kFuncoes},
+                                             {11, LocalTables::kSetores},
+                                             {16, LocalTables::kMRiscos},
+                                             {19, LocalTables::kMFuncRisco}};
+    for (const auto& [handle, file] : rows)
+        if (Status st = m_localTables->publish(handle, file); !st)
+            return st;
+    return {};
+}
+
+void CompanyModule::cancelSector()
+{
+    if (m_funcao->isActive())
+        m_funcao->cancelUpdates();
+    if (m_setores->isActive())
+        m_setores->cancelUpdates();
+}
+
+void CompanyModule::cancelFunction()
+{
+    if (m_funcao->isActive())
+        m_funcao->cancelUpdates();
+}
+
+namespace {
+
+// A row being inserted only goes away; another row is taken out (its edit dropped first).
+// Returns whether a written row was removed, which its master must then write.
+Result<bool> removeCurrent(RecordSet* set)
+{
+    if (!set->isActive() || set->recNo() < 0)
+        return false;
+    if (set->state() == RecordSet::State::Insert) {
+        set->cancel();
+        return false;
+    }
+    if (set->isEditing())
+        set->cancel();
+    if (Status st = set->remove(); !st)
+        return st.error();
+    return true;
+}
+
+} // namespace
+
+Status CompanyModule::removeSectorRisk()
+{
+    auto removed = removeCurrent(m_mRisco);
+    return removed ? Status{} : Status(removed.error());
+}
+
+Status CompanyModule::removeFunctionRisk()
+{
+    auto removed = removeCurrent(m_mFuncao);
+    return removed ? Status{} : Status(removed.error());
+}
+
+Status CompanyModule::removeProgrammedExam(ExamList list)
+{
+    auto removed = removeCurrent(examList(list));
+    if (!removed)
+        return removed.error();
+    return removed.value() ? saveFunction() : Status{};
+}
+
+void CompanyModule::cancelProgrammedExam(ExamList list)
+{
+    RecordSet* set = examList(list);
+    if (set->isEditing())
+        set->cancel();
 }
 
 // ---------------------------------------------------------------------------------------

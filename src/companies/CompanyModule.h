@@ -4,7 +4,9 @@
 #include "core/Result.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
@@ -14,6 +16,7 @@ namespace quelvo {
 
 class AppContext;
 class CompanyCoordinator;
+class EmailContacts;
 class LocalTables;
 class RecordSet;
 
@@ -92,6 +95,9 @@ public:
     RecordSet* cdsExamePer() const { return m_examePer; }
     RecordSet* cdsExameDem() const { return m_exameDem; }
     RecordSet* cdsCoordenador() const;
+    // The company's e-mail contacts, read while the other-data page is shown (openContacts).
+    EmailContacts* contacts() const { return m_contacts; }
+    RecordSet* cdsEmail() const;
     RecordSet* examList(ExamList list) const;
     // The list the exams page shows ("Admissional" at first); its delete clears this one.
     ExamList shownExamList() const { return m_shownList; }
@@ -109,6 +115,31 @@ public:
 
     // Any of the company, sector, function or coordinator sets being edited or holding changes.
     bool hasPendingChanges() const;
+    // Whether any of them (or a set nested in them) is being edited.
+    bool isEditing() const;
+
+    // --- names and pick lists from the workstation's local tables --------------------------
+    using Choice = QPair<QVariant, QString>; // key, name
+    QList<Choice> riskChoices() const;
+    // The agents of one risk type, by name: what a risk row's agent picker offers.
+    QList<Choice> agentChoices(const QVariant& riscoId);
+    // The catalogue, by name.
+    QList<Choice> examChoices() const;
+    QString riskName(const QVariant& riscoId) const;
+    QString agentName(const QVariant& agenteId) const;
+    QString examName(const QVariant& exameId) const;
+    // The risk degree of an economic activity (CNAE key), empty when unknown.
+    QString activityRisk(const QVariant& cnaeId) const;
+
+    // The first row of the set whose field starts with the text, case ignored; -1 when none.
+    static int findRow(const RecordSet* set, const QString& field, const QString& prefix);
+
+    // --- moving --------------------------------------------------------------------------
+    // Another company (sector) becomes current. What is being typed in the sets that follow
+    // it is written first; when that is refused the cursor stays where it is and the refusal
+    // comes back, the user's text still in its row.
+    Status moveCompanyTo(int row);
+    Status moveSectorTo(int row);
 
     // --- new rows ------------------------------------------------------------------------
     Status newCompany();
@@ -130,10 +161,24 @@ public:
     Status saveProgrammedExam(ExamList list);
     // The other-data row: posted and applied with its company, as when its page is left.
     Status saveOtherData();
+    // Typing in the other data: edits the company's row, or starts it when there is none.
+    Status beginOtherDataEdit();
     // Whatever is being edited or pending in the company, sector and function sets.
     Status save();
     // Discards every pending change of the company, sector and function sets.
     void cancel();
+    // After a save: the workstation's company, sector, function and risk-map files are written
+    // again and stored for the other workstations (rows 6, 7, 11, 16 and 19).
+    Status publishTables();
+    // Discards what is pending in the sector (with its risk rows and its functions) or in the function.
+    void cancelSector();
+    void cancelFunction();
+    // Takes the current risk row out of its sector (function); written with it.
+    Status removeSectorRisk();
+    Status removeFunctionRisk();
+    // Deletes the current row of a programmed-exam list, written with its function at once.
+    Status removeProgrammedExam(ExamList list);
+    void cancelProgrammedExam(ExamList list);
 
     // --- company coordinator --------------------------------------------------------------
     // Reads the current company's coordinator again.
@@ -145,6 +190,10 @@ public:
     Status saveCoordinator();
     void cancelCoordinator();
     Status deleteCoordinator();
+
+    // --- e-mail contacts of the current company ---------------------------------------------
+    Status openContacts();
+    void closeContacts();
 
     // --- deletions -----------------------------------------------------------------------------
     // What the page's delete command must show or ask first.
@@ -195,6 +244,7 @@ private:
     RecordSet* m_examePer = nullptr;
     RecordSet* m_exameDem = nullptr;
     CompanyCoordinator* m_coordinator = nullptr;
+    EmailContacts* m_contacts = nullptr;
 
     QVariant m_sectorsOf;   // FIRMAID the sectors were read for
     QVariant m_functionsOf; // SETORID the functions were read for
@@ -206,6 +256,7 @@ private:
     QHash<int, QString> m_riskNames;
     QHash<int, QString> m_agentNames;
     QHash<int, QString> m_examNames;
+    RecordSet* m_agentPicker = nullptr; // second cursor over the local agents, filtered by type
 };
 
 } // namespace quelvo

@@ -1,5 +1,6 @@
 #include "companies/SetupWindow.h"
 
+#include "companies/CompanyPage.h"
 #include "companies/CoordinatorModule.h"
 #include "companies/CoordinatorPage.h"
 #include "companies/SetupPage.h"
@@ -128,6 +129,8 @@ SetupWindow::SetupWindow(AppContext& context, LocalTables* tables, QWidget* pare
     m_coordinatorPage = new CoordinatorPage(context, *m_coordinators);
     connect(m_coordinatorPage, &CoordinatorPage::sessionChanged, this, &SetupWindow::sessionChanged);
     setPage(Coordenador, m_coordinatorPage);
+    m_companyPage = new CompanyPage(context, tables);
+    setPage(Empresas, m_companyPage);
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &SetupWindow::treeSelectionChanged);
     m_changingPage = true;
@@ -256,6 +259,17 @@ void SetupWindow::applyRights()
 void SetupWindow::setExamCatalogueOpener(ExamCatalogueOpener opener)
 {
     m_examCatalogueOpener = std::move(opener);
+    if (!m_examCatalogueOpener) {
+        m_companyPage->setExamCatalogueOpener({});
+    } else {
+        // "Adicionar" of the catalogue puts its exam into the list the exams page shows.
+        m_companyPage->setExamCatalogueOpener([this] {
+            CompanyModule& module = m_companyPage->module();
+            m_examCatalogueOpener(m_companyPage, [&module](int exameId) {
+                return module.addProgrammedExam(module.shownExamList(), exameId);
+            });
+        });
+    }
     Q_EMIT examCatalogueOpenerChanged();
 }
 

@@ -19,6 +19,7 @@ class QTreeWidgetItem;
 namespace quelvo {
 
 class AppContext;
+class CompanyPage;
 class CoordinatorModule;
 class LocalTables;
 class CoordinatorPage;
@@ -79,6 +80,7 @@ public:
 
     CoordinatorModule* coordinatorModule() const { return m_coordinators; }
     CoordinatorPage* coordinatorPage() const { return m_coordinatorPage; }
+    CompanyPage* companyPage() const { return m_companyPage; }
     // The new-password dialog used by the coordinator page.
     void setNewPasswordAsker(std::function<std::optional<QString>(const QString&)> asker);
 
@@ -138,6 +140,7 @@ private:
     QList<QPointer<SetupPage>> m_setupPages;
     CoordinatorModule* m_coordinators = nullptr;
     CoordinatorPage* m_coordinatorPage = nullptr;
+    CompanyPage* m_companyPage = nullptr;
     QAction* m_actNovo = nullptr;
     QAction* m_actDeleta = nullptr;
     QAction* m_actSalva = nullptr;

@@ -86,6 +86,8 @@ QVariant RecordSetModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || !m_set)
         return QAbstractTableModel::headerData(section, orientation, role);
+    if (section < m_headers.size())
+        return m_headers.at(section);
     const int i = m_set->fieldIndex(fieldAt(section));
     if (i < 0)
         return fieldAt(section);

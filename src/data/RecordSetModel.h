@@ -18,6 +18,8 @@ public:
 
     void setColumns(const QStringList& columns);
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // Column titles in the order of the columns, in place of the fields' own labels.
+    void setHeaders(const QStringList& headers) { m_headers = headers; }
     RecordSet* recordSet() const { return m_set; }
     QString fieldAt(int column) const;
 
@@ -34,6 +36,7 @@ private:
 
     QPointer<RecordSet> m_set;
     QStringList m_columns;
+    QStringList m_headers;
     bool m_readOnly = false;
 };
 

@@ -8,12 +8,12 @@
 #include "reference/ScreenCustomizer.h"
 #include "reference/ScreenTable.h"
 #include "registry/PatientRecord.h"
-#include "registry/PhoneValidator.h"
 #include "registry/PhotoCamera.h"
 #include "registry/QtCameraSource.h"
 #include "ui/ComboPicker.h"
 #include "ui/CursorHelper.h"
 #include "ui/FieldBinder.h"
+#include "ui/PhoneValidator.h"
 
 #include <QAction>
 #include <QBuffer>

@@ -68,6 +68,9 @@ public:
 
     // Shows the current row again in every control.
     void refresh();
+    // Whether the binder itself is putting the row into the controls (their change signals
+    // then come from the program, not from the user).
+    bool isShowing() const { return m_updating; }
     // While editing, writes every control into its field, in the order they were bound. An
     // error names the first field whose text cannot be read, and the focus goes to its
     // control. When a field's own check ends the edit (a new row dropped), nothing further

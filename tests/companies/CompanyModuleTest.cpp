@@ -1,10 +1,12 @@
 #include "companies/CompanyModule.h"
 #include "companies/CompanyDeletion.h"
+#include "companies/EmailContacts.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
 #include "reference/LocalTables.h"
 #include "support/TestContext.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -515,6 +517,81 @@ private Q_SLOTS:
         QCOMPARE(m_t.count(QStringLiteral("SELECT AGENTEID FROM MP_FUNCAO WHERE FUNCAOID = ? AND RISCOID = 902"),
                            {kFunction}),
                  kBenzene);
+    }
+
+    // A sector being typed with a refused value keeps the company where it is: moving away
+    // would read the sectors again and lose what was typed.
+    void moveKeepsARefusedEdit()
+    {
+        QVERIFY(m_t.run(QStringLiteral("INSERT INTO FIRMA (FIRMA) VALUES ('Zeta')")));
+        CompanyModule module(m_t.context, nullptr);
+        openOnFixture(module);
+        const int companyRow = module.cdsEmpresas()->recNo();
+        QVERIFY(module.cdsSetores()->edit());
+        QVERIFY(module.cdsSetores()->setValue(QStringLiteral("SETOR"), QString()));
+        const Status moved = module.moveCompanyTo(companyRow == 0 ? 1 : 0);
+        QVERIFY(!moved);
+        QCOMPARE(moved.error().message, CompanyModule::kSectorNameMissing);
+        QCOMPARE(module.cdsEmpresas()->recNo(), companyRow);
+        QVERIFY(module.cdsSetores()->isEditing());
+
+        QVERIFY(module.cdsSetores()->setValue(QStringLiteral("SETOR"), sv("Expedição Norte")));
+        QVERIFY(module.moveCompanyTo(companyRow == 0 ? 1 : 0));
+        QCOMPARE(m_t.count(QStringLiteral("SELECT COUNT(*) FROM SETOR WHERE SETOR = ?"), {sv("Expedição Norte")}), 1);
+        QCOMPARE(module.cdsEmpresas()->text(QStringLiteral("FIRMA")), sv("Zeta"));
+        QVERIFY(module.cdsSetores()->isEmpty());
+    }
+
+    // Saving the company page writes the five company files and stores them for the other
+    // workstations; the local sets show the new company.
+    void publishTablesStoresTheFiveFiles()
+    {
+        LocalTables local(m_t.context);
+        CompanyModule module(m_t.context, &local);
+        openOnFixture(module);
+        QVERIFY(module.newCompany());
+        QVERIFY(module.cdsEmpresas()->setValue(QStringLiteral("FIRMA"), sv("Nova Ótica")));
+        QVERIFY(module.save());
+        QVERIFY(module.publishTables());
+
+        const QList<QPair<int, QString>> rows = {{6, LocalTables::kFirmas},
+                                                 {7, LocalTables::kFuncoes},
+                                                 {11, LocalTables::kSetores},
+                                                 {16, LocalTables::kMRiscos},
+                                                 {19, LocalTables::kMFuncRisco}};
+        for (const auto& [handle, file] : rows) {
+            QFile written(local.filePath(file));
+            QVERIFY2(written.open(QIODevice::ReadOnly), qPrintable(file));
+            QCOMPARE(
+                m_t.scalar(QStringLiteral("SELECT FILE_NAME FROM FILES_SYS WHERE HANDLE = ?"), {handle}).toString(),
+                file);
+            QCOMPARE(m_t.scalar(QStringLiteral("SELECT FILE_ FROM FILES_SYS WHERE HANDLE = ?"), {handle}).toByteArray(),
+                     written.readAll());
+        }
+        QVERIFY(local.cdsFirmas()->locate(QStringLiteral("FIRMA"), sv("Nova Ótica")));
+    }
+
+    // E-mail contacts: a new one is sent to; a click switches the flag and writes it.
+    void contactsToggleTheirSendFlag()
+    {
+        CompanyModule module(m_t.context, nullptr);
+        openOnFixture(module);
+        QVERIFY(module.openContacts());
+        EmailContacts* contacts = module.contacts();
+        QVERIFY(contacts->append());
+        RecordSet* set = module.cdsEmail();
+        QCOMPARE(set->text(QStringLiteral("ENVIAR")), QStringLiteral("S"));
+        QVERIFY(set->setValue(QStringLiteral("CONTATO"), sv("Márcia")));
+        QVERIFY(set->setValue(QStringLiteral("EMAIL"), QStringLiteral("marcia@acoforte.com.br")));
+        QVERIFY(contacts->save());
+        QVERIFY(contacts->toggleSend(0));
+        QCOMPARE(
+            m_t.scalar(QStringLiteral("SELECT ENVIAR FROM EMAIL WHERE FIRMAID = ?"), {kCompany}).toString().trimmed(),
+            QStringLiteral("N"));
+        QVERIFY(contacts->toggleSend(0));
+        QCOMPARE(
+            m_t.scalar(QStringLiteral("SELECT ENVIAR FROM EMAIL WHERE FIRMAID = ?"), {kCompany}).toString().trimmed(),
+            QStringLiteral("S"));
     }
 };
 

@@ -5,11 +5,11 @@
 #include "reference/LocalTables.h"
 #include "registry/CameraSource.h"
 #include "registry/PatientRecord.h"
-#include "registry/PhoneValidator.h"
 #include "registry/PhotoCamera.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestContext.h"
 #include "support/TestDatabase.h"
+#include "ui/PhoneValidator.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "registry/PhoneValidator.h"
+#include "ui/PhoneValidator.h"
 
 namespace quelvo {
 

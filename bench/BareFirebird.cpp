@@ -1,5 +1,8 @@
 #include "BareFirebird.h"
 
+#include <QList>
+
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -130,6 +133,62 @@ qint64 BareFirebird::select(const QByteArray& sql)
     isc_dsql_free_statement(freeStatus, &stmt, DSQL_drop);
     isc_commit_transaction(freeStatus, &tr);
     return rows;
+}
+
+bool BareFirebird::write(const QList<QByteArray>& statements, const QList<QByteArray>& blobs)
+{
+    ISC_STATUS_ARRAY status{};
+    isc_tr_handle tr = 0;
+    static char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+    isc_start_transaction(status, &tr, 1, &m_db, static_cast<unsigned short>(sizeof tpb), tpb);
+    if (!check(status))
+        return false;
+    auto fail = [&] {
+        ISC_STATUS_ARRAY rollbackStatus{};
+        isc_rollback_transaction(rollbackStatus, &tr);
+        return false;
+    };
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        const QByteArray& sql = statements.at(i);
+        if (!sql.contains('?')) {
+            isc_dsql_execute_immediate(status, &m_db, &tr, 0, sql.constData(), SQL_DIALECT_V6, nullptr);
+            if (!check(status))
+                return fail();
+            continue;
+        }
+        // The blob is written first, then its id is the statement's parameter.
+        const QByteArray bytes = blobs.value(i);
+        ISC_QUAD id{};
+        isc_blob_handle blob = 0;
+        isc_create_blob2(status, &m_db, &tr, &blob, &id, 0, nullptr);
+        if (!check(status))
+            return fail();
+        for (qsizetype at = 0; at < bytes.size(); at += 32768) {
+            const auto n = static_cast<unsigned short>(std::min<qsizetype>(32768, bytes.size() - at));
+            isc_put_segment(status, &blob, n, bytes.constData() + at);
+            if (!check(status))
+                return fail();
+        }
+        isc_close_blob(status, &blob);
+        if (!check(status))
+            return fail();
+        std::vector<char> daMemory(XSQLDA_LENGTH(1), 0);
+        auto* da = reinterpret_cast<XSQLDA*>(daMemory.data());
+        da->version = SQLDA_VERSION1;
+        da->sqln = 1;
+        da->sqld = 1;
+        XSQLVAR& v = da->sqlvar[0];
+        v.sqltype = SQL_BLOB + 1;
+        v.sqllen = sizeof(ISC_QUAD);
+        v.sqldata = reinterpret_cast<char*>(&id);
+        short notNull = 0;
+        v.sqlind = &notNull;
+        isc_dsql_execute_immediate(status, &m_db, &tr, 0, sql.constData(), SQL_DIALECT_V6, da);
+        if (!check(status))
+            return fail();
+    }
+    isc_commit_transaction(status, &tr);
+    return check(status);
 }
 
 } // namespace quelvo::bench

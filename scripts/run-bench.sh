@@ -71,6 +71,8 @@ if [ -n "$BIG" ]; then
     "$BENCH" search "$BIG" "MARIA DA SILVA"
     # The search window's answer per keystroke through the name index, next to the bare scan.
     "$BUILD_DIR/bench/quelvo-bench-search" "$BIG"
+    # Setup's company page: moving through 200 companies and "Salvar" (it works on its own copy).
+    "$BUILD_DIR/bench/quelvo-bench-companies" "$BIG" 200
 fi
 if [ -n "$SMALL" ]; then
     # The log-in benchmark writes a user: it runs on a copy of the demo database.

@@ -142,6 +142,10 @@ Status ExamCatalogue::checkEntry()
         return refusal(kNameMissing);
     if (name != m_set->text(kExame))
         m_set->setValue(kExame, name);
+    const int nameField = m_set->fieldIndex(kExame);
+    const int longest = nameField >= 0 ? m_set->fields().at(nameField).size : 0;
+    if (longest > 0 && name.size() > longest)
+        return refusal(kNameTooLong.arg(longest));
 
     const QVariant button = m_set->value(kBotao);
     int number = 0;

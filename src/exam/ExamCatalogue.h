@@ -41,6 +41,7 @@ public:
 
     static inline const QString kDeleteQuestion = QStringLiteral("Deseja mesmo apagar este exame laboratorial?");
     static inline const QString kNameMissing = QStringLiteral("Informe o nome do exame.");
+    static inline const QString kNameTooLong = QStringLiteral("O nome do exame pode ter no máximo %1 caracteres.");
     static inline const QString kNameRepeated = QStringLiteral("Já existe um exame com o nome \"%1\".");
     static inline const QString kButtonOutOfRange = QStringLiteral("O número do botão deve estar entre 1 e 82.");
     static inline const QString kButtonRepeated = QStringLiteral("O botão %1 já pertence ao exame \"%2\".");

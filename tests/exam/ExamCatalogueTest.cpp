@@ -106,6 +106,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("no name") << QString() << QVariant() << ExamCatalogue::kNameMissing;
         QTest::newRow("blank name") << QStringLiteral("   ") << QVariant() << ExamCatalogue::kNameMissing;
+        QTest::newRow("name too long") << QString(61, QLatin1Char('x')) << QVariant()
+                                       << ExamCatalogue::kNameTooLong.arg(60);
         QTest::newRow("name of another exam, other case")
             << QStringLiteral(" hemograma ") << QVariant()
             << ExamCatalogue::kNameRepeated.arg(QStringLiteral("HEMOGRAMA"));

@@ -6,6 +6,7 @@
 #include "companies/SetupWindow.h"
 #include "core/AppContext.h"
 #include "data/PasswordGate.h"
+#include "exam/ExamCatalogueWindow.h"
 #include "registry/PatientRecord.h"
 #include "registry/PatientSearchWindow.h"
 #include "ui/NewPasswordDialog.h"
@@ -196,6 +197,10 @@ SetupWindow* ChildWindows::openSetup(int page)
         m_setup->setNewPasswordAsker(
             [this](const QString& name) { return m_dialogs.newPassword(NewPasswordDialog::kCoordinator, name); });
         connect(m_setup, &SetupWindow::sessionChanged, &m_frame, &MainWindow::refreshSessionLabels);
+        m_setup->setExamCatalogueOpener([this](QWidget* parent, std::function<Status(int)> add) {
+            ExamCatalogueWindow catalogue(m_context, m_tables, std::move(add), parent);
+            catalogue.exec();
+        });
         connect(m_setup, &QObject::destroyed, this, [this](QObject* gone) {
             // A Setup opened again meanwhile keeps the reports closed. Compared as objects:
             // the window being destroyed is no longer a SetupWindow, and nothing the change

@@ -133,6 +133,7 @@ private Q_SLOTS:
         QPointer<SetupWindow> setup = children.setup();
         QVERIFY(setup);
         QCOMPARE(setup->currentPage(), ChildWindows::kCoordinatorPage);
+        QVERIFY(setup->examCatalogueOpener()); // the company exams page can open the catalogue
         QVERIFY(!commands.action(QStringLiteral("actRelatorios"))->isEnabled());
 
         QCOMPARE(commands.run(QStringLiteral("ActSetup")), CommandRegistry::Outcome::Ran);

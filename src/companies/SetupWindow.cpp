@@ -2,6 +2,7 @@
 
 #include "companies/CoordinatorModule.h"
 #include "companies/CoordinatorPage.h"
+#include "companies/RiskPage.h"
 #include "companies/SetupPage.h"
 #include "core/AppContext.h"
 #include "core/Prompts.h"
@@ -128,6 +129,7 @@ SetupWindow::SetupWindow(AppContext& context, LocalTables* tables, QWidget* pare
     m_coordinatorPage = new CoordinatorPage(context, *m_coordinators);
     connect(m_coordinatorPage, &CoordinatorPage::sessionChanged, this, &SetupWindow::sessionChanged);
     setPage(Coordenador, m_coordinatorPage);
+    setPage(Riscos, new RiskPage(context, tables));
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &SetupWindow::treeSelectionChanged);
     m_changingPage = true;
@@ -341,7 +343,7 @@ void SetupWindow::updateState()
     const int row = active ? set->recNo() : -1;
 
     m_actNovo->setEnabled(browsing);
-    m_actDeleta->setEnabled(browsing && count > 0);
+    m_actDeleta->setEnabled(browsing && count > 0 && current->canDelete());
     m_actSalva->setEnabled(editing);
     m_actCancela->setEnabled(editing);
     m_actPrimeiro->setEnabled(browsing && row > 0);
@@ -362,7 +364,7 @@ void SetupWindow::newInPage()
 
 void SetupWindow::deleteInPage()
 {
-    if (SetupPage* current = currentSetupPage(); current && !current->isEditing())
+    if (SetupPage* current = currentSetupPage(); current && !current->isEditing() && current->canDelete())
         current->deleteRecord();
     updateState();
 }

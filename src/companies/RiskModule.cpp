@@ -59,6 +59,8 @@ void RiskModule::buildSets()
     // Negative keys until the apply; a new agent carries its type's key, provisional or not.
     m_riscos->onNewRecord = [](RecordSet& set) { set.setValue(kRiscoId, set.nextProvisionalKey()); };
     m_agentes->onNewRecord = [](RecordSet& set) { set.setValue(kAgenteId, set.nextProvisionalKey()); };
+    // The post of a type has written it with its agents.
+    m_riscos->afterPost = [this](RecordSet&) { Q_EMIT written(); };
 
     m_riscos->beforePost = [](const RecordSet& set) {
         return checkName(set, kRisco, kRiskNameMissing, kRisco.toLower());
@@ -149,7 +151,10 @@ Status RiskModule::save()
         return m_riscos->post();
     if (!m_riscos->hasChanges())
         return {};
-    return m_riscos->applyOrDiscard();
+    const Status st = m_riscos->applyOrDiscard();
+    if (st)
+        Q_EMIT written();
+    return st;
 }
 
 void RiskModule::cancel()
@@ -178,9 +183,12 @@ Status RiskModule::deleteAgent()
     if (Status st = m_agentes->remove(); !st)
         return st;
     const Status st = m_riscos->applyOrDiscard();
-    if (!st)
+    if (!st) {
         m_agentes->locate(kAgenteId, key);
-    return st;
+        return st;
+    }
+    Q_EMIT written();
+    return {};
 }
 
 } // namespace quelvo

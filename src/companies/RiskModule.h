@@ -21,7 +21,8 @@ class RecordSet;
 // deleted here; an agent is deleted on its own and applied at once, and one still named by a risk
 // map or a job's risk list is refused by the database's foreign keys and comes back.
 //
-// Nothing here asks the user anything: every operation returns its status.
+// Nothing here asks the user anything: every operation returns its status; written() tells
+// whoever keeps copies of the tables that the database changed.
 class RiskModule : public QObject
 {
     Q_OBJECT
@@ -61,6 +62,10 @@ public:
     // Writes what is pending, then deletes the current agent and applies. When the database
     // refuses (the agent is in use), the agent is back, current, and the error is returned.
     Status deleteAgent();
+
+Q_SIGNALS:
+    // Rows were written to the database (a post of a type, a save, a deletion).
+    void written();
 
 private:
     void buildSets();

@@ -54,6 +54,15 @@ RiskPage::RiskPage(AppContext& context, LocalTables* tables, QWidget* parent)
         connect(set, &RecordSet::dataReset, this, &RiskPage::selectCurrentRows);
     }
     connect(this, &SetupPage::editingChanged, this, &RiskPage::updateAgentButtons);
+    // Whatever is written outside "Salvar" (a type left after its edit, an agent deleted) also
+    // reaches this workstation's files and the others: "Salvar" is only offered while
+    // something is unsaved.
+    connect(m_module, &RiskModule::written, this, [this] {
+        if (m_saving)
+            return; // "Salvar" publishes once it has read the tables again
+        if (const Status st = publishFiles(); !st)
+            showError(st.error());
+    });
     // A row refused when the cursor left it.
     connect(risks, &RecordSet::failed, this, [this](const Error& error) { showError(error); });
 
@@ -213,8 +222,11 @@ void RiskPage::deleteAgent()
 bool RiskPage::save()
 {
     commitEditors();
-    if (const Status st = m_module->save(); !st) {
-        showError(st.error());
+    m_saving = true;
+    const Status saved = m_module->save();
+    m_saving = false;
+    if (!saved) {
+        showError(saved.error());
         return !isEditing();
     }
     if (const Status st = m_module->reopen(); !st) {

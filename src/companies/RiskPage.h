@@ -28,7 +28,8 @@ class RiskModule;
 // deleted). Typing into a grid edits its row; leaving a type with pending agents writes them.
 // "Salvar" writes everything, reads both tables again, rewrites this workstation's risk and
 // agent files and publishes them to the other workstations (rows 1 and 10 of the distributed
-// files).
+// files). Rows written otherwise (a type left after its edit, an agent deleted) are published
+// at once, since "Salvar" is only offered while something is unsaved.
 class RiskPage : public SetupPage
 {
     Q_OBJECT
@@ -74,6 +75,7 @@ private:
     RecordSetModel* m_riskModel = nullptr;
     RecordSetModel* m_agentModel = nullptr;
     bool m_openFailed = false;
+    bool m_saving = false;
 };
 
 } // namespace quelvo

@@ -173,6 +173,30 @@ private Q_SLOTS:
         QCOMPARE(m_t.count(QStringLiteral("SELECT COUNT(*) FROM AGENTE WHERE AGENTEID = 9012")), 1);
         QVERIFY(!window->actSalva()->isEnabled());
     }
+
+    // A deletion is written at once, so the lists of every workstation follow it at once.
+    void deletedAgentLeavesThePublishedList()
+    {
+        QVERIFY(m_t.run(QStringLiteral("INSERT INTO AGENTE (AGENTEID, RISCOID, AGENTE) VALUES (9013, 901, 'Frio')")));
+        QVERIFY(m_tables->refreshRisksAndAgents());
+        QVERIFY(m_tables->publish(RiskPage::kAgentFileHandle, LocalTables::kAgente));
+        QVERIFY(names(m_tables->cdsAgente(), QStringLiteral("AGENTE")).contains(QStringLiteral("Frio")));
+        QString name;
+        const QByteArray before = published(RiskPage::kAgentFileHandle, &name);
+        std::unique_ptr<SetupWindow> window(openSetup());
+        auto* page = qobject_cast<RiskPage*>(window->page(SetupWindow::Riscos));
+        QVERIFY(page->module()->cdsRiscos()->locate(QStringLiteral("RISCOID"), 901));
+        QVERIFY(page->module()->cdsAgentes()->locate(QStringLiteral("AGENTEID"), 9013));
+
+        window->findChild<QPushButton*>(QStringLiteral("deletarAgentePushButton"))->click();
+        QVERIFY2(m_t.prompts.asked().isEmpty(), qPrintable(m_t.prompts.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(m_t.count(QStringLiteral("SELECT COUNT(*) FROM AGENTE WHERE AGENTEID = 9013")), 0);
+        const QByteArray after = published(RiskPage::kAgentFileHandle, &name);
+        QVERIFY(after != before);
+        QCOMPARE(after, fileBytes(LocalTables::kAgente));
+        QVERIFY(!names(m_tables->cdsAgente(), QStringLiteral("AGENTE")).contains(QStringLiteral("Frio")));
+        QVERIFY(names(m_tables->cdsAgente(), QStringLiteral("AGENTE")).contains(sv("Ruído")));
+    }
 };
 
 QTEST_MAIN(RiskPageTest)

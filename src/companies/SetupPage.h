@@ -24,6 +24,8 @@ public:
 
     virtual void newRecord() = 0;
     virtual void deleteRecord() = 0;
+    // Whether the tool bar's "Deleta" means anything on this page.
+    virtual bool canDelete() const { return true; }
     // Saves the page; false when the page is still being edited afterwards (refused or failed).
     virtual bool save() = 0;
     virtual void cancel() = 0;

@@ -3,6 +3,7 @@
 #include "companies/CompanyPage.h"
 #include "companies/CoordinatorModule.h"
 #include "companies/CoordinatorPage.h"
+#include "companies/RiskPage.h"
 #include "companies/SetupPage.h"
 #include "core/AppContext.h"
 #include "core/Prompts.h"
@@ -131,6 +132,7 @@ SetupWindow::SetupWindow(AppContext& context, LocalTables* tables, QWidget* pare
     setPage(Coordenador, m_coordinatorPage);
     m_companyPage = new CompanyPage(context, tables);
     setPage(Empresas, m_companyPage);
+    setPage(Riscos, new RiskPage(context, tables));
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &SetupWindow::treeSelectionChanged);
     m_changingPage = true;
@@ -355,7 +357,7 @@ void SetupWindow::updateState()
     const int row = active ? set->recNo() : -1;
 
     m_actNovo->setEnabled(browsing);
-    m_actDeleta->setEnabled(browsing && count > 0);
+    m_actDeleta->setEnabled(browsing && count > 0 && current->canDelete());
     m_actSalva->setEnabled(editing);
     m_actCancela->setEnabled(editing);
     m_actPrimeiro->setEnabled(browsing && row > 0);
@@ -376,7 +378,7 @@ void SetupWindow::newInPage()
 
 void SetupWindow::deleteInPage()
 {
-    if (SetupPage* current = currentSetupPage(); current && !current->isEditing())
+    if (SetupPage* current = currentSetupPage(); current && !current->isEditing() && current->canDelete())
         current->deleteRecord();
     updateState();
 }

@@ -90,8 +90,8 @@ private Q_SLOTS:
         for (int i = 0; i < 8; ++i) {
             QTreeWidgetItem* item = w->tree()->topLevelItem(i);
             QCOMPARE(item->text(0), SetupWindow::kPageNames[i]);
-            const bool available = i == SetupWindow::Aviso || i == SetupWindow::Empresas ||
-                                   i == SetupWindow::Riscos || i == SetupWindow::Coordenador;
+            const bool available = i == SetupWindow::Aviso || i == SetupWindow::Empresas || i == SetupWindow::Riscos ||
+                                   i == SetupWindow::Coordenador;
             QCOMPARE(item->flags().testFlag(Qt::ItemIsEnabled), available);
             QCOMPARE(w->selectPage(i), available);
         }

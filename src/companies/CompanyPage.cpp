@@ -139,6 +139,14 @@ QString CompanyPage::editedName() const
     return m_module->cdsEmpresas()->objectName().mid(3);
 }
 
+QString CompanyPage::leaveQuestion() const
+{
+    const RecordSet* coordinator = m_module->cdsCoordenador();
+    if (coordinator->isActive() && (coordinator->isEditing() || coordinator->hasChanges()))
+        return CompanyCoordinatorForm::kLeaveQuestion;
+    return {};
+}
+
 void CompanyPage::newRecord()
 {
     if (!showSubPage(Page::List))

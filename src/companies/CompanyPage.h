@@ -48,6 +48,8 @@ public:
     bool save() override;
     void cancel() override;
     QString editedName() const override;
+    // Leaving Setup's company page with the coordinator being edited asks about the coordinator.
+    QString leaveQuestion() const override;
 
     // Shows a sub-page as its button does; false when the sub-page shown could not be left.
     bool showSubPage(Page page);

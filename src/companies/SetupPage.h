@@ -34,6 +34,10 @@ public:
     // first three letters ("cdsCoordenador" → "Coordenador").
     virtual QString editedName() const;
 
+    // The question asked when the page is left while it is edited, in place of Setup's
+    // own; asked as a confirmation: "Sim" saves, "Cancelar" stays on the page. Empty: Setup's.
+    virtual QString leaveQuestion() const { return {}; }
+
 Q_SIGNALS:
     void editingChanged();
 };

@@ -300,6 +300,11 @@ bool SetupWindow::leaveCurrentPage()
     SetupPage* current = currentSetupPage();
     if (!current || !current->isEditing())
         return true;
+    if (const QString question = current->leaveQuestion(); !question.isEmpty()) {
+        if (m_context.prompts && m_context.prompts->confirm(question))
+            current->save();
+        return !current->isEditing();
+    }
     const int answer = m_context.prompts ? m_context.prompts->ask({MessageRequest::Kind::Warning,
                                                                    kPageChangeTitle,
                                                                    kPageChangeQuestion,

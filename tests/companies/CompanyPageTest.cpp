@@ -1,4 +1,5 @@
 #include "companies/CompanyPage.h"
+#include "companies/CompanyCoordinatorForm.h"
 #include "companies/CompanyExamsPage.h"
 #include "companies/CompanyModule.h"
 #include "companies/CompanySectorsPage.h"
@@ -121,6 +122,31 @@ private Q_SLOTS:
                  stored);
         button("btnExames")->click();
         QCOMPARE(page()->subPage(), Page::Exams);
+    }
+
+    // The company's coordinator: "Inserir" starts one (the question says whether it is the
+    // practice's); the sub-page is not left while it is edited, and leaving Setup's page asks
+    // about the coordinator, "Sim" writing it.
+    void coordinatorEditedKeepsThePage()
+    {
+        button("btnCoordenador")->click();
+        m_t->prompts.answerButton(1); // not the practice's coordinator
+        button("inserirCoordenadorPushButton")->click();
+        RecordSet* coordinator = page()->module().cdsCoordenador();
+        QVERIFY(coordinator->isEditing());
+        QCOMPARE(coordinator->text(QStringLiteral("IMPRIME")), QStringLiteral("N"));
+        QVERIFY(coordinator->setValue(QStringLiteral("NOME"), sv("DRA. LÚCIA")));
+
+        m_t->prompts.answerButton(1);
+        button("btnFirmas")->click();
+        QCOMPARE(page()->subPage(), Page::Coordinator);
+        QCOMPARE(m_t->prompts.texts().last(), CompanyPage::kLeaveCoordinatorQuestion);
+
+        m_t->prompts.answerButton(0);
+        QVERIFY(m_window->selectPage(SetupWindow::Aviso));
+        QCOMPARE(m_t->prompts.texts().last(), CompanyCoordinatorForm::kLeaveQuestion);
+        QCOMPARE(m_t->scalar(QStringLiteral("SELECT NOME FROM FCOORDENADOR WHERE FIRMAID = ?"), {kCompany}).toString(),
+                 sv("DRA. LÚCIA"));
     }
 
     // "PCMSO" opens the catalogue; its "Adicionar" fills the list shown ("Outros" here).

@@ -7,6 +7,8 @@
 #include "core/AppContext.h"
 #include "data/PasswordGate.h"
 #include "exam/ExamCatalogueWindow.h"
+#include "jobs/JobModule.h"
+#include "jobs/JobWindow.h"
 #include "registry/PatientRecord.h"
 #include "registry/PatientSearchWindow.h"
 #include "ui/NewPasswordDialog.h"
@@ -97,10 +99,27 @@ PatientRecord& ChildWindows::patientRecord()
     return *m_patientRecord;
 }
 
+JobModule& ChildWindows::jobModule()
+{
+    if (!m_jobModule) {
+        m_jobModule = std::make_unique<JobModule>(m_context, m_tables);
+        connect(&patientRecord(), &PatientRecord::workerChanged, m_jobModule.get(), [this](const QVariant& nomeId) {
+            if (const Status st = m_jobModule->openWorker(nomeId); !st && m_context.prompts)
+                m_context.prompts->error(st.error().text());
+        });
+        // Whether the worker has a job decides what the patient window's "EMO" does.
+        connect(m_jobModule.get(), &JobModule::currentJobChanged, this, &ChildWindows::updatePatientLinks);
+    }
+    return *m_jobModule;
+}
+
 void ChildWindows::install()
 {
     for (const QString& command : {kPatients, kSetup, kCoordinator})
         m_commands.setHandler(command, [this, command] { open(command); });
+    // The job window: one, in the frame, over the jobs of the patient window's worker.
+    JobModule& jobs = jobModule();
+    registerWindow(kJobs, [this, &jobs](QWidget* parent) { return new JobWindow(m_context, jobs, m_tables, parent); });
 }
 
 void ChildWindows::registerWindow(const QString& command, Factory factory, Placement placement, Reopen reopen)
@@ -276,6 +295,8 @@ PatientWindow::Links ChildWindows::patientLinks()
         };
     if (isRegistered(kExams))
         links.openExams = [this] { open(kExams); };
+    if (m_jobModule && !links.workerHasJob)
+        links.workerHasJob = [this] { return m_jobModule->hasJob(); };
     links.closeJobAndExamWindows = [this] {
         close(kExams);
         close(kJobs);

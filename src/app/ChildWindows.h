@@ -15,6 +15,7 @@ namespace quelvo {
 
 class AppContext;
 class CommandRegistry;
+class JobModule;
 class LocalTables;
 class MainWindow;
 class PatientRecord;
@@ -73,6 +74,8 @@ public:
     PatientWindow* patients() const { return m_patients; }
     // The worker record of the run (the current worker of the whole program).
     PatientRecord& patientRecord();
+    // The current worker's jobs (they follow the worker record).
+    JobModule& jobModule();
     // What the windows after the patient window supply to it (whether the worker has a job,
     // the appointment book, the record sheet). The links that open windows are set here.
     void setPatientLinks(PatientWindow::Links links);
@@ -101,6 +104,7 @@ private:
     ShellDialogs& m_dialogs;
     LocalTables* m_tables = nullptr;
     std::unique_ptr<PatientRecord> m_patientRecord;
+    std::unique_ptr<JobModule> m_jobModule;
     QPointer<SetupWindow> m_setup;
     const QObject* m_setupObject = nullptr; // the Setup last opened, until it is destroyed
     QPointer<PatientWindow> m_patients;

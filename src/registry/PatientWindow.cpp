@@ -460,7 +460,10 @@ void PatientWindow::refineActions()
     gate(actPesquisa(), bool(m_links.search), !editing, QStringLiteral("Pesquisar"));
     gate(actImprimir(), bool(m_links.printRecordSheet), !editing, QStringLiteral("Imprimir"));
     gate(m_actGoTrabalho, bool(m_links.openJobs), true, QStringLiteral("Trabalho"));
-    gate(m_actGoEMO, m_links.openJobs && m_links.openExams && m_links.workerHasJob, true, QStringLiteral("EMO"));
+    // "EMO" for a worker without a job opens the job window: that works before the exam window exists.
+    const bool hasJob = m_links.workerHasJob && m_links.workerHasJob();
+    gate(m_actGoEMO, m_links.openJobs && m_links.workerHasJob && (m_links.openExams || !hasJob), true,
+         QStringLiteral("EMO"));
 
     const bool worker = m_record.hasWorker();
     const bool photo = worker && !m_photo.isNull();
@@ -688,7 +691,7 @@ void PatientWindow::goToJobs()
 void PatientWindow::goToExams()
 {
     Prompts* prompts = context().prompts;
-    if (!m_links.openJobs || !m_links.openExams || !m_links.workerHasJob || !prompts)
+    if (!m_links.openJobs || !m_links.workerHasJob || !prompts)
         return;
     if (nameIsBlank()) {
         prompts->error(kSelectWorker);
@@ -703,6 +706,8 @@ void PatientWindow::goToExams()
         m_links.openJobs(frame->pos() + QPoint(10, 110));
         return;
     }
+    if (!m_links.openExams)
+        return;
     m_links.openExams();
     markAttended();
 }

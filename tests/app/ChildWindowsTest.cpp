@@ -5,6 +5,7 @@
 #include "companies/SetupWindow.h"
 #include "data/PasswordGate.h"
 #include "data/PasswordHash.h"
+#include "jobs/JobModule.h"
 #include "printing/PrintDialogs.h"
 #include "printing/PrintService.h"
 #include "reference/LocalTables.h"
@@ -211,9 +212,9 @@ private Q_SLOTS:
         ChildWindows& children = shell.windows();
         QVERIFY(children.open(ChildWindows::kPatients));
         PatientWindow* patients = children.patients();
-        // Not part of the program yet: the buttons wait for their windows.
-        QVERIFY(!patients->actGoTrabalho()->isEnabled());
-        QCOMPARE(patients->actGoTrabalho()->toolTip(), PatientWindow::kComingSoon);
+        // The job window is part of the program; the exam window not yet: "EMO" waits for it
+        // while the worker has a job.
+        QVERIFY(patients->actGoTrabalho()->isEnabled());
 
         children.registerWindow(ChildWindows::kJobs, fakeWindow(QStringLiteral("frmTrabalho")));
         children.registerWindow(ChildWindows::kExams, fakeWindow(QStringLiteral("frmEMO")));
@@ -240,6 +241,27 @@ private Q_SLOTS:
         QCOMPARE(shell.commands().run(ChildWindows::kExams),
                  examsRight ? CommandRegistry::Outcome::Ran : CommandRegistry::Outcome::Denied);
         QCOMPARE(shell.window().mdiArea()->subWindowList().size(), 1 + int(jobsRight) + int(examsRight));
+    }
+
+    // "EMO" for a worker without a job says so and opens the job window 10/110 below the
+    // patient window.
+    void examWithoutJobOpensTheJobWindow()
+    {
+        QVERIFY(m_f->db->exec(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (12, 'OTAVIO')")));
+        AppShell shell(m_f->context, *m_access, m_f->dialogs, m_tables.get());
+        ChildWindows& children = shell.windows();
+        QVERIFY(children.open(ChildWindows::kPatients));
+        PatientWindow* patients = children.patients();
+        patients->showWorker(12);
+        QVERIFY(!children.jobModule().hasJob());
+        QVERIFY(patients->actGoEMO()->isEnabled());
+        m_f->prompts.clear();
+        patients->actGoEMO()->trigger();
+        QCOMPARE(messages(), QStringList{PatientWindow::kCompanyRequired});
+        QWidget* jobs = children.window(ChildWindows::kJobs);
+        QVERIFY(jobs);
+        QCOMPARE(jobs->objectName(), QStringLiteral("frmTrabalho"));
+        QCOMPARE(jobs->parentWidget()->pos(), patients->parentWidget()->pos() + QPoint(10, 110));
     }
 
     // "Coordenador" opens Setup on its page and on that page only; another user's windows

@@ -5,6 +5,7 @@
 #include "app/ShellDialogs.h"
 #include "companies/SetupWindow.h"
 #include "core/AppContext.h"
+#include "core/Prompts.h"
 #include "data/PasswordGate.h"
 #include "exam/ExamCatalogueWindow.h"
 #include "jobs/JobModule.h"

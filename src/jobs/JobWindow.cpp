@@ -85,9 +85,10 @@ JobWindow::JobWindow(AppContext& context, JobModule& module, LocalTables* tables
 
     auto* layout = new QVBoxLayout(contentArea());
     auto* strip = new QHBoxLayout;
-    const QList<QPair<QString, QString>> pages = {{QStringLiteral("atividadePushButton"), QStringLiteral("Atividade")},
-                                                  {QStringLiteral("funcaoPushButton"), QStringLiteral("  FUNÇÃO")},
-                                                  {QStringLiteral("pppPushButton"), QStringLiteral("Profissografia(PPP)")}};
+    const QList<QPair<QString, QString>> pages = {
+        {QStringLiteral("atividadePushButton"), QStringLiteral("Atividade")},
+        {QStringLiteral("funcaoPushButton"), QStringLiteral("  FUNÇÃO")},
+        {QStringLiteral("pppPushButton"), QStringLiteral("Profissografia(PPP)")}};
     for (int i = 0; i < pages.size(); ++i) {
         auto* b = new QPushButton(pages[i].second, contentArea());
         b->setObjectName(pages[i].first);
@@ -186,7 +187,8 @@ QWidget* JobWindow::buildActivityPage()
         auto* edit = new QLineEdit(activity);
         edit->setObjectName(QStringLiteral("requisitos%1LineEdit").arg(i));
         edit->setMaxLength(86);
-        beginOnTyping(edit, [this] { return m_module.editActivity(); }, m_activityBinder);
+        beginOnTyping(
+            edit, [this] { return m_module.editActivity(); }, m_activityBinder);
         m_activityBinder->bind(edit, field);
         activityLayout->addWidget(edit);
     }
@@ -311,13 +313,12 @@ QWidget* JobWindow::buildFunctionPage()
         0, new PickerDelegate([this](const QModelIndex&) { return m_module.riskChoices(); },
                               [this](const QVariant& key) { return m_module.riskName(key); }, m_risks));
     // While an agent is chosen, the picker lists only the agents of the row's risk type.
-    m_risks->setItemDelegateForColumn(
-        1, new PickerDelegate(
-               [this, riskSet](const QModelIndex& index) {
-                   return m_module.agentChoices(
-                       riskSet->valueAt(index.row(), riskSet->fieldIndex(QStringLiteral("RISCOID"))));
-               },
-               [this](const QVariant& key) { return m_module.agentName(key); }, m_risks));
+    m_risks->setItemDelegateForColumn(1, new PickerDelegate(
+                                             [this, riskSet](const QModelIndex& index) {
+                                                 return m_module.agentChoices(riskSet->valueAt(
+                                                     index.row(), riskSet->fieldIndex(QStringLiteral("RISCOID"))));
+                                             },
+                                             [this](const QVariant& key) { return m_module.agentName(key); }, m_risks));
     riskLayout->addWidget(m_risks);
     auto* riskRow = new QHBoxLayout;
     auto* riskNavigator = new RecordNavigator(QStringLiteral("risco"), risks);
@@ -672,9 +673,8 @@ bool JobWindow::examMoveShown() const
 void JobWindow::revealExamMove()
 {
     if (!m_examMoveAllowed) {
-        if (!context().prompts ||
-            PasswordGate::ask(*context().prompts, context().session, PasswordGate::Coordinator) !=
-                PasswordGate::Accepted)
+        if (!context().prompts || PasswordGate::ask(*context().prompts, context().session, PasswordGate::Coordinator) !=
+                                      PasswordGate::Accepted)
             return;
         m_examMoveAllowed = true;
     }
@@ -693,7 +693,8 @@ void JobWindow::moveExam(int direction)
         return;
     }
     RecordSet* exams = m_module.cdsEMO();
-    const QVariant emoId = exams->isActive() && exams->recNo() >= 0 ? exams->value(QStringLiteral("EMOID")) : QVariant();
+    const QVariant emoId =
+        exams->isActive() && exams->recNo() >= 0 ? exams->value(QStringLiteral("EMOID")) : QVariant();
     const QVariant source = m_module.currentJobId();
     const auto moved = m_module.moveExam(way, emoId);
     if (!moved) {

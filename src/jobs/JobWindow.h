@@ -127,7 +127,7 @@ private:
     QList<QWidget*> m_jobPanels;
     QList<QWidget*> m_functionPanels;
     ScreenCustomizer* m_customizer = nullptr;
-    bool m_secretGesture = false;  // Ctrl+Shift seen over the tool strip
+    bool m_secretGesture = false;   // Ctrl+Shift seen over the tool strip
     bool m_examMoveAllowed = false; // the coordinator's password given in this opening
 };
 

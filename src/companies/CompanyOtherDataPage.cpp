@@ -206,29 +206,8 @@ QLineEdit* CompanyOtherDataPage::addLine(const QString& name, const QString& fie
 
 void CompanyOtherDataPage::beginEditOnTyping(QWidget* control)
 {
-    // Connected before the binder's own connection, so that the edit has begun when it writes.
-    auto begin = [this, control] {
-        if (m_binder->isShowing() || m_module.cdsEmp2()->isEditing())
-            return;
-        auto* edit = qobject_cast<QLineEdit*>(control);
-        const QString typed = edit ? edit->text() : QString();
-        auto* combo = qobject_cast<QComboBox*>(control);
-        const QVariant chosen = combo ? combo->currentData() : QVariant();
-        if (const Status st = m_module.beginOtherDataEdit(); !st) {
-            show(st);
-            m_binder->refresh();
-            return;
-        }
-        // Starting the row shows it empty: what the user typed or chose is put back.
-        if (edit && edit->text() != typed)
-            edit->setText(typed);
-        if (combo && combo->currentData() != chosen)
-            combo->setCurrentIndex(combo->findData(chosen));
-    };
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
-        connect(edit, &QLineEdit::textEdited, this, begin);
-    else if (auto* combo = qobject_cast<QComboBox*>(control))
-        connect(combo, &QComboBox::currentIndexChanged, this, begin);
+    m_binder->beginEditOnTyping(
+        control, [this] { return m_module.beginOtherDataEdit(); }, [this](const Status& st) { show(st); });
 }
 
 void CompanyOtherDataPage::pageShown()

@@ -476,29 +476,7 @@ QLineEdit* JobWindow::dateFor(FieldBinder* fieldBinder, const QString& field, co
 
 void JobWindow::beginOnTyping(QWidget* control, std::function<Status()> begin, FieldBinder* fieldBinder)
 {
-    // Connected before the binder's own connection, so that the edit has begun when it writes.
-    auto start = [this, control, begin, fieldBinder] {
-        if (fieldBinder->isShowing() || !fieldBinder->recordSet() || fieldBinder->recordSet()->isEditing())
-            return;
-        auto* edit = qobject_cast<QLineEdit*>(control);
-        auto* combo = qobject_cast<QComboBox*>(control);
-        const QString typed = edit ? edit->text() : QString();
-        const QString chosen = combo ? combo->currentText() : QString();
-        if (const Status st = begin(); !st) {
-            show(st);
-            fieldBinder->refresh();
-            return;
-        }
-        // Starting the row shows it empty: what the user typed or chose is put back.
-        if (edit && edit->text() != typed)
-            edit->setText(typed);
-        if (combo && combo->currentText() != chosen)
-            combo->setCurrentIndex(combo->findText(chosen));
-    };
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
-        connect(edit, &QLineEdit::textEdited, this, start);
-    else if (auto* combo = qobject_cast<QComboBox*>(control))
-        connect(combo, &QComboBox::currentIndexChanged, this, start);
+    fieldBinder->beginEditOnTyping(control, std::move(begin), [this](const Status& st) { show(st); });
 }
 
 void JobWindow::fillPickers()

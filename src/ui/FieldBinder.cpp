@@ -556,4 +556,34 @@ Result<QVariant> FieldBinder::valueFor(const QString& text, QMetaType::Type type
     return QVariant(text);
 }
 
+void FieldBinder::beginEditOnTyping(QWidget* control, std::function<Status()> begin,
+                                    std::function<void(const Status&)> refused)
+{
+    auto start = [this, control, begin = std::move(begin), refused = std::move(refused)] {
+        if (m_updating || !m_set || m_set->isEditing())
+            return;
+        auto* edit = qobject_cast<QLineEdit*>(control);
+        auto* combo = qobject_cast<QComboBox*>(control);
+        const QString typed = edit ? edit->text() : QString();
+        const int cursor = edit ? edit->cursorPosition() : 0;
+        const QString chosen = combo ? combo->currentText() : QString();
+        if (const Status st = begin(); !st) {
+            if (refused)
+                refused(st);
+            refresh();
+            return;
+        }
+        if (edit && edit->text() != typed) {
+            edit->setText(typed);
+            edit->setCursorPosition(cursor);
+        }
+        if (combo && combo->currentText() != chosen)
+            combo->setCurrentIndex(combo->findText(chosen));
+    };
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        connect(edit, &QLineEdit::textEdited, this, start);
+    else if (auto* combo = qobject_cast<QComboBox*>(control))
+        connect(combo, &QComboBox::currentIndexChanged, this, start);
+}
+
 } // namespace quelvo

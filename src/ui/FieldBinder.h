@@ -66,6 +66,13 @@ public:
     // Whether the binder makes the controls read-only while browsing (on by default).
     void setManageReadOnly(bool manage);
 
+    // Typing into (or choosing in) the control while the set is not being edited first starts
+    // the edit through `begin` (which may append the row when there is none); what the user
+    // typed or chose is put back once the row is shown. A refused start goes to `refused` and
+    // the controls show the row again. Call it before binding the control, so that the edit
+    // has begun when the binder writes.
+    void beginEditOnTyping(QWidget* control, std::function<Status()> begin, std::function<void(const Status&)> refused);
+
     // Shows the current row again in every control.
     void refresh();
     // Whether the binder itself is putting the row into the controls (their change signals

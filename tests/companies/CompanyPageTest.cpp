@@ -10,6 +10,7 @@
 #include "ui/RecordGrid.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -147,6 +148,23 @@ private Q_SLOTS:
         QCOMPARE(m_t->prompts.texts().last(), CompanyCoordinatorForm::kLeaveQuestion);
         QCOMPARE(m_t->scalar(QStringLiteral("SELECT NOME FROM FCOORDENADOR WHERE FIRMAID = ?"), {kCompany}).toString(),
                  sv("DRA. LÚCIA"));
+    }
+
+    // Typing the other data starts the company's row; leaving the sub-page writes it.
+    void otherDataWrittenOnLeaving()
+    {
+        button("btnOutrosDados")->click();
+        auto* legalName = m_window->findChild<QLineEdit*>(QStringLiteral("empresaLineEdit"));
+        QTest::keyClicks(legalName, QStringLiteral("Aco Forte Ltda"));
+        QVERIFY(page()->module().cdsEmp2()->isEditing());
+        auto* cnpj = m_window->findChild<QLineEdit*>(QStringLiteral("cnpjLineEdit"));
+        QTest::keyClicks(cnpj, QStringLiteral("12345678000190"));
+        button("btnFirmas")->click();
+        QCOMPARE(page()->subPage(), Page::List);
+        QCOMPARE(m_t->scalar(QStringLiteral("SELECT EMPRESA FROM EMPRESA_DOIS WHERE FIRMAID = ?"), {kCompany}).toString(),
+                 QStringLiteral("Aco Forte Ltda"));
+        QCOMPARE(m_t->scalar(QStringLiteral("SELECT NIT FROM EMPRESA_DOIS WHERE FIRMAID = ?"), {kCompany}).toString(),
+                 QStringLiteral("12345678000190"));
     }
 
     // "PCMSO" opens the catalogue; its "Adicionar" fills the list shown ("Outros" here).

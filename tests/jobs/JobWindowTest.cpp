@@ -1,5 +1,5 @@
-#include "jobs/JobModule.h"
 #include "jobs/JobWindow.h"
+#include "jobs/JobModule.h"
 
 #include "data/RecordSet.h"
 #include "reference/LocalTables.h"
@@ -54,7 +54,8 @@ private Q_SLOTS:
         QVERIFY2(m_t->isValid(), qPrintable(m_t->error()));
         m_t->fixClock(QDateTime(kToday, QTime(9, 0)));
         QVERIFY(m_t->run(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (?, ?)"), {kWorker, sv("JOSÉ")}));
-        QVERIFY(m_t->run(QStringLiteral("INSERT INTO FIRMA (FIRMAID, FIRMA) VALUES (?, ?)"), {kCompany, sv("AÇO FORTE")}));
+        QVERIFY(
+            m_t->run(QStringLiteral("INSERT INTO FIRMA (FIRMAID, FIRMA) VALUES (?, ?)"), {kCompany, sv("AÇO FORTE")}));
         QVERIFY(m_t->run(QStringLiteral("INSERT INTO SETOR (SETORID, FIRMAID, SETOR) VALUES (?, ?, ?)"),
                          {kSector, kCompany, sv("Expedição")}));
         QVERIFY(m_t->run(QStringLiteral("INSERT INTO FUNCAO (FUNCAOID, SETORID, FUNCAO) VALUES (?, ?, ?)"),
@@ -115,9 +116,10 @@ private Q_SLOTS:
     // "Deletar" asks which; the only function of a job is kept.
     void onlyFunctionIsKept()
     {
-        QVERIFY(m_t->run(QStringLiteral("INSERT INTO TRABALHO (TRABALHOID, NOMEID, FIRMAID, ADMISSAO, TRABALHO_APAGADO) "
-                                        "VALUES (1, ?, ?, ?, 'N')"),
-                         {kWorker, kCompany, kToday}));
+        QVERIFY(
+            m_t->run(QStringLiteral("INSERT INTO TRABALHO (TRABALHOID, NOMEID, FIRMAID, ADMISSAO, TRABALHO_APAGADO) "
+                                    "VALUES (1, ?, ?, ?, 'N')"),
+                     {kWorker, kCompany, kToday}));
         QVERIFY(m_t->run(QStringLiteral("INSERT INTO FUNCAOANT (FUNCAOANTID, TRABALHOID, SETORID, FUNCAOID, DINICIO) "
                                         "VALUES (1, 1, ?, ?, ?)"),
                          {kSector, kFunction, kToday}));

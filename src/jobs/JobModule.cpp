@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <limits>
+#include <tuple>
 
 namespace quelvo {
 

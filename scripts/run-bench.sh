@@ -73,6 +73,8 @@ if [ -n "$BIG" ]; then
     "$BUILD_DIR/bench/quelvo-bench-search" "$BIG"
     # Setup's company page: moving through 200 companies and "Salvar" (it works on its own copy).
     "$BUILD_DIR/bench/quelvo-bench-companies" "$BIG" 200
+    # The job module: a worker with three jobs opened, and moves between his jobs (on a copy).
+    "$BUILD_DIR/bench/quelvo-bench-jobs" "$BIG"
 fi
 if [ -n "$SMALL" ]; then
     # The log-in benchmark writes a user: it runs on a copy of the demo database.

@@ -382,8 +382,12 @@ Status RecordSet::open()
         st = readRows(statement, *store);
     if (!st)
         return m_db->noteError(st.error());
-    // Detail field definitions come from their prepared selects, without running them.
-    for (RecordSet* n : m_nested) {
+    // Detail field definitions come from their prepared selects, without running them, at every
+    // level: a detail of a new detail row is never read, yet its fields are typed.
+    std::vector<RecordSet*> details(m_nested.begin(), m_nested.end());
+    for (std::size_t i = 0; i < details.size(); ++i) {
+        RecordSet* n = details[i];
+        details.insert(details.end(), n->m_nested.begin(), n->m_nested.end());
         if (n->m_describedSql == n->m_provider.selectSql && !n->m_forms.isEmpty())
             continue;
         auto detail = m_db->prepared(n->m_provider.selectSql, read.transaction());

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <limits>
+#include <tuple>
 
 namespace quelvo {
 
@@ -625,7 +627,8 @@ QString JobModule::currentFunctionName() const
 
 Status JobModule::newJob()
 {
-    if (m_nomeId.isNull())
+    // A worker still being typed has no key a job could point to.
+    if (provisional(m_nomeId))
         return makeError(kNoWorker);
     if (hasPendingChanges())
         if (Status st = saveJob(); !st)

@@ -136,7 +136,8 @@ public:
 
     // --- editing -------------------------------------------------------------------------------
     // The list is reopened empty and a new job appended: ADMISSAO today, TURNO "Diurno",
-    // TRABALHO_APAGADO 'N'. What was pending is saved first.
+    // TRABALHO_APAGADO 'N'. What was pending is saved first. Refused (kNoWorker) without a
+    // saved worker.
     Status newJob();
     // Closes the current function (DFIM today when empty) and appends a new history row
     // starting today.

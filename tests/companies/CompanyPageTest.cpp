@@ -161,8 +161,9 @@ private Q_SLOTS:
         QTest::keyClicks(cnpj, QStringLiteral("12345678000190"));
         button("btnFirmas")->click();
         QCOMPARE(page()->subPage(), Page::List);
-        QCOMPARE(m_t->scalar(QStringLiteral("SELECT EMPRESA FROM EMPRESA_DOIS WHERE FIRMAID = ?"), {kCompany}).toString(),
-                 QStringLiteral("Aco Forte Ltda"));
+        QCOMPARE(
+            m_t->scalar(QStringLiteral("SELECT EMPRESA FROM EMPRESA_DOIS WHERE FIRMAID = ?"), {kCompany}).toString(),
+            QStringLiteral("Aco Forte Ltda"));
         QCOMPARE(m_t->scalar(QStringLiteral("SELECT NIT FROM EMPRESA_DOIS WHERE FIRMAID = ?"), {kCompany}).toString(),
                  QStringLiteral("12345678000190"));
     }

@@ -692,9 +692,11 @@ void JobWindow::moveExam(int direction)
 void JobWindow::refineActions()
 {
     const bool editing = m_module.isEditing() || m_module.hasPendingChanges();
-    for (QAction* a : {actNovo(), actEdita(), actDeleta(), actFecha()})
-        a->setEnabled(!editing && (a != actEdita() || m_module.hasJob()) && (a != actDeleta() || m_module.hasJob()));
+    const bool job = m_module.hasJob();
     actNovo()->setEnabled(!editing && !m_module.workerId().isNull());
+    actEdita()->setEnabled(!editing && job);
+    actDeleta()->setEnabled(!editing && job);
+    actFecha()->setEnabled(!editing);
     actSalva()->setEnabled(editing);
     actCancela()->setEnabled(editing);
     m_actGoExam->setEnabled(false);

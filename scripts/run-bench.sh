@@ -73,6 +73,8 @@ if [ -n "$BIG" ]; then
     "$BUILD_DIR/bench/quelvo-bench-search" "$BIG"
     # Setup's company page: moving through 200 companies and "Salvar" (it works on its own copy).
     "$BUILD_DIR/bench/quelvo-bench-companies" "$BIG" 200
+    # The conducts completion before the report centre (on its own copy).
+    "$BUILD_DIR/bench/quelvo-bench-conducts" "$BIG" 3
     # The job module: a worker with three jobs opened, and moves between his jobs (on a copy).
     "$BUILD_DIR/bench/quelvo-bench-jobs" "$BIG"
 fi

@@ -13,8 +13,7 @@
 //     in their distribution rows. Bare: the same UPDATE, the SELECTs of the five files and
 //     the same five blob writes in one transaction.
 
-#include "BareFirebird.h"
-#include "Measurement.h"
+#include "ScratchCopy.h"
 #include "companies/CompanyModule.h"
 #include "core/AppContext.h"
 #include "core/HomePaths.h"
@@ -33,17 +32,6 @@ using namespace quelvo;
 using namespace quelvo::bench;
 
 namespace {
-
-void out(const QString& line)
-{
-    std::printf("%s\n", line.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
-
-QString ratio(const Measurement& ours, const Measurement& bare)
-{
-    return QStringLiteral("%1x").arg(bare.median() > 0 ? ours.median() / bare.median() : 0, 0, 'f', 2);
-}
 
 QByteArray sql(const QString& text)
 {
@@ -95,30 +83,13 @@ int main(int argc, char** argv)
         return 2;
     }
     const int moves = args.size() > 2 ? std::max(2, args.at(2).toInt()) : 200;
-    QTemporaryDir work;
-    const QString copy = work.filePath(QStringLiteral("companies.fdb"));
-    if (!QFile::copy(args.at(1), copy)) {
-        out(QStringLiteral("ERROR: could not copy %1").arg(args.at(1)));
+    ScratchCopy scratch;
+    if (!scratch.open(args.at(1), QStringLiteral("QVX_BENCH_COMPANIES")))
         return 1;
-    }
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    Database& db = scratch.db();
+    BareFirebird& bare = scratch.bare();
 
-    DatabaseSettings settings;
-    settings.caminho = copy;
-    settings.usuario = QStringLiteral("SYSDBA");
-    settings.password = qEnvironmentVariable("QUELVO_SYSDBA_PASSWORD");
-    Database db(QStringLiteral("QVX_BENCH_COMPANIES"));
-    if (Status st = db.open(settings); !st) {
-        out(QStringLiteral("ERROR: %1").arg(st.error().text()));
-        return 1;
-    }
-    BareFirebird bare;
-    if (!bare.attach(copy, settings.usuario, settings.password)) {
-        out(QStringLiteral("ERROR: %1").arg(bare.lastError()));
-        return 1;
-    }
-
-    AppContext context(HomePaths(work.filePath(QStringLiteral("home"))));
+    AppContext context(HomePaths(scratch.folder(QStringLiteral("home"))));
     context.database = &db;
     LocalTables tables(context);
     if (Status st = tables.createMissingFiles(); !st) {

@@ -7,8 +7,7 @@
 // transaction, with progress); takes them away again and completes them with the bare
 // client library: one INSERT … SELECT … WHERE NOT EXISTS in one transaction.
 
-#include "BareFirebird.h"
-#include "Measurement.h"
+#include "ScratchCopy.h"
 #include "data/Database.h"
 #include "data/DatabaseSettings.h"
 #include "exam/ConductsCompletion.h"
@@ -22,16 +21,6 @@
 using namespace quelvo;
 using namespace quelvo::bench;
 
-namespace {
-
-void out(const QString& line)
-{
-    std::printf("%s\n", line.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -41,27 +30,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const int runs = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 3;
-    QTemporaryDir work;
-    const QString copy = work.filePath(QStringLiteral("conducts.fdb"));
-    if (!QFile::copy(args.at(1), copy)) {
-        out(QStringLiteral("ERROR: could not copy %1").arg(args.at(1)));
+    ScratchCopy scratch;
+    if (!scratch.open(args.at(1), QStringLiteral("QVX_BENCH_CONDUCTS")))
         return 1;
-    }
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-    DatabaseSettings settings;
-    settings.caminho = copy;
-    settings.usuario = QStringLiteral("SYSDBA");
-    settings.password = qEnvironmentVariable("QUELVO_SYSDBA_PASSWORD");
-    Database db(QStringLiteral("QVX_BENCH_CONDUCTS"));
-    if (Status st = db.open(settings); !st) {
-        out(QStringLiteral("ERROR: %1").arg(st.error().text()));
-        return 1;
-    }
-    BareFirebird bare;
-    if (!bare.attach(copy, settings.usuario, settings.password)) {
-        out(QStringLiteral("ERROR: %1").arg(bare.lastError()));
-        return 1;
-    }
+    Database& db = scratch.db();
+    BareFirebird& bare = scratch.bare();
     const QByteArray takeAway = "DELETE FROM CONDUTAS WHERE MOD(TRABALHOID, 20) = 0";
     QByteArray columns;
     QByteArray flags;

@@ -7,6 +7,7 @@
 #include "ui/DatabaseErrorPrompt.h"
 #include "ui/FieldBinder.h"
 #include "ui/PhoneValidator.h"
+#include "ui/TitleLabel.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -25,11 +26,7 @@ CompanyCoordinatorForm::CompanyCoordinatorForm(AppContext& context, CompanyModul
     m_binder = new FieldBinder(nullptr, this);
 
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(kTitle, this);
-    title->setObjectName(QStringLiteral("coordenadorTitleLabel"));
-    QFont font = title->font();
-    font.setBold(true);
-    title->setFont(font);
+    auto* title = titleLabel(kTitle, QStringLiteral("coordenadorTitleLabel"), this);
     layout->addWidget(title);
 
     auto* form = new QFormLayout;

@@ -5,6 +5,7 @@
 #include "ui/DatabaseErrorPrompt.h"
 #include "ui/RecordGrid.h"
 #include "ui/RecordNavigator.h"
+#include "ui/TitleLabel.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -23,12 +24,8 @@ CompanyExamsPage::CompanyExamsPage(AppContext& context, CompanyModule& module, Q
 {
     setObjectName(QStringLiteral("examesPage"));
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(kShortTitle, this);
-    title->setObjectName(QStringLiteral("examesTitleLabel"));
+    auto* title = titleLabel(kShortTitle, QStringLiteral("examesTitleLabel"), this);
     title->setToolTip(kTitle);
-    QFont font = title->font();
-    font.setBold(true);
-    title->setFont(font);
     layout->addWidget(title);
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(buildLeft());

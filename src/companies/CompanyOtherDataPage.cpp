@@ -12,6 +12,7 @@
 #include "ui/PhoneValidator.h"
 #include "ui/RecordGrid.h"
 #include "ui/RecordNavigator.h"
+#include "ui/TitleLabel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -72,11 +73,7 @@ CompanyOtherDataPage::CompanyOtherDataPage(AppContext& context, CompanyModule& m
     m_binder->setManageReadOnly(false);
 
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(kTitle, this);
-    title->setObjectName(QStringLiteral("outrosDadosTitleLabel"));
-    QFont font = title->font();
-    font.setBold(true);
-    title->setFont(font);
+    auto* title = titleLabel(kTitle, QStringLiteral("outrosDadosTitleLabel"), this);
     layout->addWidget(title);
 
     auto* columns = new QHBoxLayout;

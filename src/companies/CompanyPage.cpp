@@ -11,6 +11,7 @@
 #include "ui/DatabaseErrorPrompt.h"
 #include "ui/FieldBinder.h"
 #include "ui/RecordGrid.h"
+#include "ui/TitleLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,11 +35,7 @@ CompanyPage::CompanyPage(AppContext& context, LocalTables* tables, QWidget* pare
     m_module = new CompanyModule(context, tables, this);
 
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("FIRMAS"), this);
-    title->setObjectName(QStringLiteral("firmasTitleLabel"));
-    QFont font = title->font();
-    font.setBold(true);
-    title->setFont(font);
+    auto* title = titleLabel(QStringLiteral("FIRMAS"), QStringLiteral("firmasTitleLabel"), this);
     layout->addWidget(title);
 
     auto* strip = new QHBoxLayout;

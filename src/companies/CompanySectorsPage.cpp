@@ -9,6 +9,7 @@
 #include "ui/PickerDelegate.h"
 #include "ui/RecordGrid.h"
 #include "ui/RecordNavigator.h"
+#include "ui/TitleLabel.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,20 +20,6 @@
 #include <QVBoxLayout>
 
 namespace quelvo {
-
-namespace {
-
-QLabel* heading(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
-} // namespace
 
 CompanySectorsPage::CompanySectorsPage(AppContext& context, CompanyModule& module, QWidget* parent)
     : QWidget(parent), m_context(context), m_module(module)
@@ -62,7 +49,7 @@ QWidget* CompanySectorsPage::buildSectorPanel()
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* title = new QHBoxLayout;
-    title->addWidget(heading(QStringLiteral("setoresLabel"), QStringLiteral("SETORES"), panel));
+    title->addWidget(titleLabel(QStringLiteral("SETORES"), QStringLiteral("setoresLabel"), panel));
     title->addStretch(1);
     m_total = new QLabel(panel);
     m_total->setObjectName(QStringLiteral("totalSetorLabel"));
@@ -103,7 +90,7 @@ QWidget* CompanySectorsPage::buildSectorPanel()
     risks->setObjectName(QStringLiteral("riscosSetorGroupBox"));
     risks->setToolTip(kSectorRisksHint);
     auto* riskLayout = new QVBoxLayout(risks);
-    m_sectorRiskHeading = heading(QStringLiteral("riscosSetorLabel"), kSectorRisksPrefix, risks);
+    m_sectorRiskHeading = titleLabel(kSectorRisksPrefix, QStringLiteral("riscosSetorLabel"), risks);
     riskLayout->addWidget(m_sectorRiskHeading);
     auto* hint = new QLabel(kSectorRisksHint, risks);
     hint->setObjectName(QStringLiteral("riscosSetorHintLabel"));
@@ -130,7 +117,7 @@ QWidget* CompanySectorsPage::buildFunctionPanel()
     auto* panel = new QWidget(this);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_functionHeading = heading(QStringLiteral("funcoesSetorLabel"), m_module.functionHeading(), panel);
+    m_functionHeading = titleLabel(m_module.functionHeading(), QStringLiteral("funcoesSetorLabel"), panel);
     layout->addWidget(m_functionHeading);
     auto* search = new QLineEdit(panel);
     search->setObjectName(QStringLiteral("funcaoSearchLineEdit"));
@@ -165,7 +152,7 @@ QWidget* CompanySectorsPage::buildFunctionPanel()
     risks->setObjectName(QStringLiteral("riscosFuncaoGroupBox"));
     risks->setToolTip(kFunctionRisksHint);
     auto* riskLayout = new QVBoxLayout(risks);
-    m_functionRiskHeading = heading(QStringLiteral("riscosFuncaoLabel"), kFunctionRisksPrefix, risks);
+    m_functionRiskHeading = titleLabel(kFunctionRisksPrefix, QStringLiteral("riscosFuncaoLabel"), risks);
     riskLayout->addWidget(m_functionRiskHeading);
     auto* hint = new QLabel(kFunctionRisksHint, risks);
     hint->setObjectName(QStringLiteral("riscosFuncaoHintLabel"));

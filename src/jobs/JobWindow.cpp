@@ -14,6 +14,7 @@
 #include "ui/PickerDelegate.h"
 #include "ui/RecordGrid.h"
 #include "ui/RecordNavigator.h"
+#include "ui/TitleLabel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -37,16 +38,6 @@
 namespace quelvo {
 
 namespace {
-
-QLabel* title(const QString& text, const QString& name, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
 
 QString countText(const RecordSet* set)
 {
@@ -167,7 +158,7 @@ QWidget* JobWindow::buildActivityPage()
     page->setObjectName(QStringLiteral("atividadePage"));
     auto* layout = new QVBoxLayout(page);
 
-    layout->addWidget(title(kPreviousJobsTitle, QStringLiteral("trabalhosAnterioresLabel"), page));
+    layout->addWidget(titleLabel(kPreviousJobsTitle, QStringLiteral("trabalhosAnterioresLabel"), page));
     m_jobs = new RecordGrid(QStringLiteral("trabalhosTableView"), page);
     m_jobs->setRecordSet(m_module.cdsTrabalho(), {QStringLiteral("Empresa"), QStringLiteral("ADMISSAO")},
                          {QStringLiteral("Empresa"), QStringLiteral("Admissão")});
@@ -345,7 +336,7 @@ QWidget* JobWindow::buildFunctionPage()
     riskLayout->addLayout(riskRow);
     layout->addWidget(risks, 1);
 
-    layout->addWidget(title(kHistoryTitle, QStringLiteral("funcoesNestaEmpresaLabel"), page));
+    layout->addWidget(titleLabel(kHistoryTitle, QStringLiteral("funcoesNestaEmpresaLabel"), page));
     m_history = new RecordGrid(QStringLiteral("historicoTableView"), page);
     m_history->setRecordSet(m_module.cdsFuncAnt(),
                             {QStringLiteral("DINICIO"), QStringLiteral("SETOR"), QStringLiteral("FUNCAO")},
@@ -360,7 +351,7 @@ QWidget* JobWindow::buildExposurePage()
     auto* page = new QWidget(m_pages);
     page->setObjectName(QStringLiteral("pppPage"));
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(title(kExposureTitle, QStringLiteral("exposicaoLabel"), page));
+    layout->addWidget(titleLabel(kExposureTitle, QStringLiteral("exposicaoLabel"), page));
     auto* riskShown = new QLabel(page);
     riskShown->setObjectName(QStringLiteral("riscoAtualLabel"));
     auto showRisk = [this, riskShown] {

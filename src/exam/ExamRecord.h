@@ -187,12 +187,12 @@ private:
     Status postDetails();
     Status prepareEvaluation(bool& created);
     Status prepareConducts();
-    Status applyConclusion();
+    void applyConclusion();
     void keepReturnLine();
     Status moveAdmission();
     Status protectWorker();
     Status openConducts();
-    void examScrolled();
+    void examScrolled(bool always);
 
     AppContext& m_context;
     RecordSet* m_emo = nullptr;

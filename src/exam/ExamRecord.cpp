@@ -229,6 +229,12 @@ void ExamRecord::buildSets()
         for (int i = 1; i <= kConducts; ++i)
             set.setValue(conductField(i), kNo);
     };
+    m_emo->addCalculatedField(
+        FieldDef(QStringLiteral("IMC"), QMetaType::QString, 20), [](const RecordSet& s) -> QVariant {
+            const QString text =
+                BodyMassIndex::compute(s.text(QStringLiteral("PESO")), s.text(QStringLiteral("ALTURA"))).text;
+            return text.isEmpty() ? QVariant() : QVariant(text);
+        });
     m_exLab->addCalculatedField(FieldDef(QStringLiteral("RecNO"), QMetaType::Int),
                                 [](const RecordSet& s) -> QVariant { return s.recNo() + 1; });
 
@@ -473,6 +479,13 @@ QDate ExamRecord::nextExamDate() const
         return {};
     return NextExamDate::compute(m_avaliacao->text(kRetorno), m_emo->value(kData).toDate(),
                                  m_avaliacao->value(kDataRetorno).toDate());
+}
+
+BodyMassIndex::Reading ExamRecord::bodyMassIndex() const
+{
+    if (!hasExam())
+        return BodyMassIndex::compute({}, {});
+    return BodyMassIndex::compute(m_emo->text(QStringLiteral("PESO")), m_emo->text(QStringLiteral("ALTURA")));
 }
 
 QString ExamRecord::returnPreview() const

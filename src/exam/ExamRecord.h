@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "exam/BodyMassIndex.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -147,6 +148,10 @@ public:
     QString returnPreview() const;
     // The next-exam date the current evaluation row gets when saved.
     QDate nextExamDate() const;
+
+    // The body-mass index of the current exam (PESO, ALTURA); also the calculated field IMC
+    // of cdsEMO ("IMC: 22,86", empty when it cannot be computed).
+    BodyMassIndex::Reading bodyMassIndex() const;
 
     // --- result rows ------------------------------------------------------------------------------
     // The row of cdsExLab for that catalogue exam (TIPOEXID), or -1.

@@ -380,6 +380,71 @@ private Q_SLOTS:
         QVERIFY(!exams.hasPendingChanges());
     }
 
+    // The body-mass index follows the exam's weight and height.
+    void bodyMassIndexOfTheExam()
+    {
+        addExam(770, kJob, kToday, QStringLiteral("Per"));
+        QVERIFY(run(QStringLiteral("UPDATE EMO SET PESO = '70', ALTURA = '1,75' WHERE EMOID = 770")));
+        ExamRecord exams(m_t.context);
+        QVERIFY(exams.openJob(kJob));
+        QCOMPARE(exams.cdsEMO()->text(QStringLiteral("IMC")), QStringLiteral("IMC: 22,86"));
+        QCOMPARE(exams.bodyMassIndex().label, QStringLiteral("Peso normal"));
+        QVERIFY(exams.cdsEMO()->edit());
+        QVERIFY(exams.cdsEMO()->setValue(QStringLiteral("ALTURA"), QStringLiteral("0")));
+        QVERIFY(exams.cdsEMO()->isNull(QStringLiteral("IMC")));
+        QCOMPARE(exams.bodyMassIndex().label, BodyMassIndex::kNotComputed);
+    }
+
+    // Written rows reach the change log while the exam audit is on, each with its table.
+    void changeLogHook()
+    {
+        addExam(780, kJob, kToday, QStringLiteral("Per"));
+        ExamRecord exams(m_t.context);
+        QStringList tables;
+        exams.changeLogHook = [&tables](const QString& tabela, const QJsonObject&) { tables << tabela; };
+        QVERIFY(exams.openJob(kJob));
+        m_t.context.session.lblEMO = true;
+        const Status st = exams.save();
+        m_t.context.session.lblEMO = false;
+        QVERIFY(st);
+        QVERIFY(tables.contains(QStringLiteral("AVALIACAO")));
+        QVERIFY(tables.contains(QStringLiteral("CONDUTAS")));
+        tables.clear();
+        QVERIFY(exams.setConduct(3, true));
+        QVERIFY(tables.isEmpty());
+    }
+
+    // The programmed exams of a function, by FUNCAOID.
+    void programmedExams()
+    {
+        QVERIFY(run(QStringLiteral("DELETE FROM MP_EXAMEPER")));
+        QVERIFY(run(QStringLiteral("UPDATE OR INSERT INTO SETOR (SETORID, FIRMAID, SETOR) VALUES (76, ?, 'Expedição')"),
+                    {kCompany}));
+        for (int function : {77, 78})
+            QVERIFY(run(QStringLiteral("UPDATE OR INSERT INTO FUNCAO (FUNCAOID, SETORID, FUNCAO) VALUES (?, 76, ?)"),
+                        {function, QStringLiteral("Função %1").arg(function)}));
+        QVERIFY(run(QStringLiteral("INSERT INTO MP_EXAMEPER (MP_EXAMEPERID, FUNCAOID, EXAMEID) VALUES (9001, 77, ?)"),
+                    {kGlucose}));
+        QVERIFY(run(QStringLiteral("INSERT INTO MP_EXAMEPER (MP_EXAMEPERID, FUNCAOID, EXAMEID) VALUES (9002, 78, ?)"),
+                    {kUrine}));
+        ExamRecord exams(m_t.context);
+        QVERIFY(exams.openProgrammedExams(77));
+        QCOMPARE(exams.cdsExamePer()->count(), 1);
+        QCOMPARE(exams.cdsExamePer()->value(QStringLiteral("EXAMEID")).toInt(), kGlucose);
+        QCOMPARE(exams.cdsExameFunc()->count(), 0);
+        QVERIFY(exams.cdsExamePer()->append());
+        QVERIFY(exams.cdsExamePer()->value(QStringLiteral("MP_EXAMEPERID")).toInt() < 0);
+        QCOMPARE(exams.cdsExamePer()->value(QStringLiteral("FUNCAOID")).toInt(), 77);
+        QVERIFY(exams.cdsExamePer()->setValue(QStringLiteral("EXAMEID"), kUrine));
+        QVERIFY(exams.cdsExamePer()->post());
+        QVERIFY(exams.cdsExamePer()->applyOrDiscard());
+        QCOMPARE(
+            m_t.count(QStringLiteral(
+                          "SELECT COUNT(*) FROM MP_EXAMEPER WHERE FUNCAOID = 77 AND EXAMEID = ? AND MP_EXAMEPERID > 0"),
+                      {kUrine}),
+            1);
+    }
+
     // The record follows the job: another job's exams, none for a job without exams.
     void followsTheJob()
     {

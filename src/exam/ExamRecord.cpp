@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/RecordSet.h"
 #include "exam/ExamConclusion.h"
+#include "exam/ExamProviders.h"
 #include "exam/NextExamDate.h"
 
 #include <QRegularExpression>
@@ -32,51 +33,14 @@ const QString kNormal = QStringLiteral("Normal");
 const QString kNotConnected = QStringLiteral("Sem conexão com o banco de dados.");
 const QString kExamUnknown = QStringLiteral("Exame não encontrado no catálogo.");
 
-constexpr int kConducts = 15;
-
-// The filter every list of a job's exams uses: a deleted exam, or one whose flag is null,
-// is not listed.
-const QString kListed = QStringLiteral("EMO_APAGADO <> 'S'");
-
 bool sameKey(const QVariant& a, const QVariant& b)
 {
     return a.isNull() == b.isNull() && (a.isNull() || a.toLongLong() == b.toLongLong());
 }
 
-QString numbered(const QString& prefix, int from, int to, int width = 0)
-{
-    QStringList names;
-    for (int i = from; i <= to; ++i)
-        names << prefix + QStringLiteral("%1").arg(i, width, 10, QLatin1Char('0'));
-    return names.join(QStringLiteral(", "));
-}
-
 QString conductField(int number)
 {
     return QStringLiteral("CB") + QString::number(number);
-}
-
-Provider provider(const QString& table, const QString& select, const QString& key, const QString& generator = {})
-{
-    Provider p;
-    p.table = table;
-    p.selectSql = select;
-    p.keyFields = {key};
-    if (!generator.isEmpty()) {
-        p.keyScheme = KeyScheme::ProvisionalGenerator;
-        p.generator = generator;
-    }
-    return p;
-}
-
-Provider programmedList(const QString& table, const QString& generator)
-{
-    const QString key = table + QStringLiteral("ID");
-    return provider(table,
-                    QStringLiteral("SELECT %1, FUNCAOID, MATERIAL, EXAMEID FROM %2 WHERE FUNCAOID = :FUNCAOID "
-                                   "ORDER BY %1")
-                        .arg(key, table),
-                    key, generator);
 }
 
 // The evaluation text with one return line: the lines of an earlier return date go, the
@@ -110,90 +74,42 @@ ExamRecord::~ExamRecord() = default;
 // ---------------------------------------------------------------------------------------
 // Sets
 
-RecordSet* ExamRecord::addOneRowDetail(const QString& name, const QString& table, const QString& columns)
-{
-    return m_emo->addNested(
-        name,
-        provider(table, QStringLiteral("SELECT EMOID, %1 FROM %2 WHERE EMOID = :EMOID").arg(columns, table), kEmoId),
-        {kEmoId});
-}
-
 void ExamRecord::buildSets()
 {
     Database* db = m_context.database;
 
-    m_emo = new RecordSet(
-        db,
-        provider(QStringLiteral("EMO"),
-                 QStringLiteral("SELECT EMOID, TRABALHOID, DATA, TIPO, PRESSAO, PULSO, PESO, ALTURA, EDITA, %1, "
-                                "EMO_APAGADO FROM EMO WHERE TRABALHOID = :TRABALHOID AND %2 ORDER BY DATA, EMOID")
-                     .arg(numbered(QStringLiteral("ANATXT"), 1, 12), kListed),
-                 kEmoId, QStringLiteral("SEQ_EMO_EMOID")),
-        this);
+    m_emo = new RecordSet(db, ExamProviders::exams(), this);
     m_emo->setObjectName(QStringLiteral("cdsEMO"));
     m_emo->setParam(kTrabalhoId, QVariant());
-
-    Provider lab = provider(
-        QStringLiteral("LAB2"),
-        QStringLiteral("SELECT L.EXAMEID, L.EMOID, L.TIPOEXID, L.AVALIACAO, L.DATA, L.RESULTADO, L.CRONOLOGIA, "
-                       "L.GRAVIDADE, L.ORIGEM, L.MATERIAL, E.EXAME, E.BOTAO FROM LAB2 L "
-                       "LEFT JOIN EXAME E ON E.EXAMEID = L.TIPOEXID WHERE L.EMOID = :EMOID ORDER BY L.EXAMEID"),
-        QStringLiteral("EXAMEID"), QStringLiteral("SEQ_EXLAB"));
-    lab.readOnlyFields = {kExame, kBotao};
-    m_exLab = m_emo->addNested(QStringLiteral("cdsExLab"), lab, {kEmoId});
-    m_cat = addOneRowDetail(QStringLiteral("cdsCAT"), QStringLiteral("CAT"),
-                            QStringLiteral("HOSPITAL, DATAAC, HORAAC, REGIME, DURACAO, AFASTAMENTO, LESAO, "
-                                           "DIAGNOSTICO, CIDID, OBS, DATA, ACIDENTE"));
-    m_regCat =
-        addOneRowDetail(QStringLiteral("cdsRegCAT"), QStringLiteral("CATREG"), QStringLiteral("REGISTRO, DATAREG"));
-    m_avaliacao = addOneRowDetail(QStringLiteral("cdsAvaliacao"), QStringLiteral("AVALIACAO"),
-                                  QStringLiteral("AVALIACAO, RETORNO, DATARETORNO, CONDICAO, ") +
-                                      numbered(QStringLiteral("CB"), 1, 19));
-    m_avaliaTxt = addOneRowDetail(QStringLiteral("cdsAvaliaTxt"), QStringLiteral("AVALIATEXTO"), kTexto);
-    m_adquiridas = addOneRowDetail(QStringLiteral("cdsAdquiridas"), QStringLiteral("ADQUIRIDAS"),
-                                   numbered(QStringLiteral("CB"), 1, 19));
-    m_atestado = addOneRowDetail(QStringLiteral("cdsAtestado"), QStringLiteral("ATESTADO"),
-                                 QStringLiteral("HORA, TAFASTAMENTO, DAFASTINICIO, DAFASTFIM, DATA, TRABESC, OBS01, "
-                                                "OBS02, OBS03"));
-    m_receita = m_emo->addNested(
-        QStringLiteral("cdsReceita"),
-        provider(QStringLiteral("RECEITA"),
-                 QStringLiteral("SELECT RECEITAID, EMOID, NOMEID, DOSE, APRESENTACAO, QUANTIDADE, MODO, OBS "
-                                "FROM RECEITA WHERE EMOID = :EMOID ORDER BY RECEITAID"),
-                 QStringLiteral("RECEITAID"), QStringLiteral("SEQ_RECEITAID")),
-        {kEmoId});
-    m_questionario = addOneRowDetail(QStringLiteral("cdsQuestionario"), QStringLiteral("QUESTIONARIO"),
-                                     numbered(QStringLiteral("Q"), 1, 54, 2) + QStringLiteral(", PROTEGE"));
-    m_questionario2 = addOneRowDetail(QStringLiteral("cdsQuestionario2"), QStringLiteral("QUESTIONARIO2"),
-                                      numbered(QStringLiteral("Q"), 55, 110) + QStringLiteral(", PROTEGE"));
+    m_exLab = m_emo->addNested(QStringLiteral("cdsExLab"), ExamProviders::results(), {kEmoId});
+    m_receita = m_emo->addNested(QStringLiteral("cdsReceita"), ExamProviders::prescriptions(), {kEmoId});
+    for (const ExamProviders::OneRowDetail& detail : ExamProviders::oneRowDetails())
+        m_emo->addNested(detail.setName, ExamProviders::oneRow(detail), {kEmoId});
+    m_cat = m_emo->nested(QStringLiteral("cdsCAT"));
+    m_regCat = m_emo->nested(QStringLiteral("cdsRegCAT"));
+    m_avaliacao = m_emo->nested(QStringLiteral("cdsAvaliacao"));
+    m_avaliaTxt = m_emo->nested(QStringLiteral("cdsAvaliaTxt"));
+    m_adquiridas = m_emo->nested(QStringLiteral("cdsAdquiridas"));
+    m_atestado = m_emo->nested(QStringLiteral("cdsAtestado"));
+    m_questionario = m_emo->nested(QStringLiteral("cdsQuestionario"));
+    m_questionario2 = m_emo->nested(QStringLiteral("cdsQuestionario2"));
     for (int i = 0; i < 6; ++i)
-        m_q[i] = addOneRowDetail(QStringLiteral("cdsQ%1").arg(i + 1), QStringLiteral("QUEST%1").arg(i + 1),
-                                 numbered(QStringLiteral("QUEST"), 1, 18));
-    m_condutas24 = addOneRowDetail(QStringLiteral("cdsCondutas24"), QStringLiteral("CONDUTAS24"),
-                                   numbered(QStringLiteral("CB"), 35, 42) + QStringLiteral(", PROTEGE"));
-    m_acuidade = addOneRowDetail(
-        QStringLiteral("cdsAcuidade"), QStringLiteral("ACUIDADE"),
-        QStringLiteral("TIPO, AV_OD, AV_OE, AV_AMBOS, JAEGEROD, JAEGEROE, JAEGERBI, %1, SEMAFORO, MIOPIA, LENTES, "
-                       "LAUDO, PROTEGE, PTERIGEOOD, PTERIGEOOE, CATARATAOD, CATARATAOE, CEGOOD, CEGOOE, DALTONISMO")
-            .arg(numbered(QStringLiteral("ISHIDA"), 1, 10)));
+        m_q[i] = m_emo->nested(QStringLiteral("cdsQ%1").arg(i + 1));
+    m_condutas24 = m_emo->nested(QStringLiteral("cdsCondutas24"));
+    m_acuidade = m_emo->nested(QStringLiteral("cdsAcuidade"));
 
-    Provider conducts = provider(QStringLiteral("CONDUTAS"),
-                                 QStringLiteral("SELECT TRABALHOID, %1 FROM CONDUTAS WHERE TRABALHOID = :TRABALHOID")
-                                     .arg(numbered(QStringLiteral("CB"), 1, kConducts)),
-                                 kTrabalhoId);
-    conducts.applyOnPost = ApplyOnPost::DiscardOnRefusal;
-    m_condutas = new RecordSet(db, conducts, this);
+    m_condutas = new RecordSet(db, ExamProviders::conducts(), this);
     m_condutas->setObjectName(QStringLiteral("cdsCondutas"));
     m_condutas->setParam(kTrabalhoId, QVariant());
 
-    m_exameFunc =
-        new RecordSet(db, programmedList(QStringLiteral("MP_EXAMEFUNC"), QStringLiteral("SEQ_MP_EXAMEFUNC")), this);
+    m_exameFunc = new RecordSet(
+        db, ExamProviders::programmedList(QStringLiteral("MP_EXAMEFUNC"), QStringLiteral("SEQ_MP_EXAMEFUNC")), this);
     m_exameFunc->setObjectName(QStringLiteral("cdsExameFunc"));
-    m_examePer =
-        new RecordSet(db, programmedList(QStringLiteral("MP_EXAMEPER"), QStringLiteral("SEQ_MP_EXAMEPER")), this);
+    m_examePer = new RecordSet(
+        db, ExamProviders::programmedList(QStringLiteral("MP_EXAMEPER"), QStringLiteral("SEQ_MP_EXAMEPER")), this);
     m_examePer->setObjectName(QStringLiteral("cdsExamePer"));
-    m_exameDem =
-        new RecordSet(db, programmedList(QStringLiteral("MP_EXAMEDEM"), QStringLiteral("SEQ_MP_EXAMEDEM")), this);
+    m_exameDem = new RecordSet(
+        db, ExamProviders::programmedList(QStringLiteral("MP_EXAMEDEM"), QStringLiteral("SEQ_MP_EXAMEDEM")), this);
     m_exameDem->setObjectName(QStringLiteral("cdsExameDem"));
     for (RecordSet* list : {m_exameFunc, m_examePer, m_exameDem}) {
         list->setParam(kFuncaoId, QVariant());
@@ -226,7 +142,7 @@ void ExamRecord::buildSets()
     };
     m_condutas->onNewRecord = [this](RecordSet& set) {
         set.setValue(kTrabalhoId, m_trabalhoId);
-        for (int i = 1; i <= kConducts; ++i)
+        for (int i = 1; i <= ExamProviders::kConducts; ++i)
             set.setValue(conductField(i), kNo);
     };
     m_emo->addCalculatedField(
@@ -355,7 +271,7 @@ Result<bool> ExamRecord::hasExamToday() const
     if (!m_context.database)
         return makeError(kNotConnected);
     auto n = m_context.database->scalar(
-        QStringLiteral("SELECT COUNT(*) FROM EMO WHERE TRABALHOID = ? AND DATA = ? AND ") + kListed,
+        QStringLiteral("SELECT COUNT(*) FROM EMO WHERE TRABALHOID = ? AND DATA = ? AND ") + ExamProviders::kListed,
         {m_trabalhoId.toInt(), m_context.today()});
     if (!n)
         return n.error();
@@ -681,7 +597,7 @@ Status ExamRecord::removeResultRow()
 
 Status ExamRecord::setConduct(int number, bool on)
 {
-    if (number < 1 || number > kConducts)
+    if (number < 1 || number > ExamProviders::kConducts)
         return makeError(QStringLiteral("Conduta inexistente: %1.").arg(number));
     if (m_trabalhoId.isNull() || m_trabalhoId.toLongLong() < 0)
         return makeError(kNoJob);

@@ -187,7 +187,6 @@ Q_SIGNALS:
 
 private:
     void buildSets();
-    RecordSet* addOneRowDetail(const QString& name, const QString& table, const QString& columns);
     Status beforeUpdate(RecordSet& level, ApplyRow& row);
     Status postDetails();
     Status prepareEvaluation(bool& created);

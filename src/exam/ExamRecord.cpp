@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/RecordSet.h"
 #include "exam/ExamConclusion.h"
+#include "exam/ExamDeletion.h"
 #include "exam/ExamProviders.h"
 #include "exam/NextExamDate.h"
 
@@ -485,6 +486,23 @@ void ExamRecord::cancel()
         m_emo->cancelUpdates();
     if (m_condutas->isActive())
         m_condutas->cancelUpdates();
+}
+
+Status ExamRecord::deleteCurrentExam()
+{
+    if (!hasExam())
+        return makeError(kNoExam);
+    if (!m_context.database)
+        return makeError(kNotConnected);
+    const QVariant id = currentExamId();
+    if (id.toLongLong() < 0 || m_emo->rowState() == RowState::Inserted) {
+        cancel();
+        return {};
+    }
+    cancel();
+    if (Status st = ExamDeletion::deleteExam(*m_context.database, id.toInt(), m_trabalhoId.toInt()); !st)
+        return st;
+    return reopen();
 }
 
 Status ExamRecord::moveAdmission()

@@ -142,6 +142,9 @@ public:
     Status applyExam();
     // Discards every pending change of the exam.
     void cancel();
+    // Deletes the current exam (ExamDeletion) and reads the job's exams again; a new exam not
+    // saved yet is only discarded. The window asks first and checks the worker's protection.
+    Status deleteCurrentExam();
 
     // The next-exam date shown beside the conclusion: " Retorno: " and the date of the
     // evaluation row, the same date a save stores; empty without one.

@@ -414,6 +414,32 @@ private Q_SLOTS:
         QVERIFY(tables.isEmpty());
     }
 
+    // Deleting marks the exam deleted; the job's conducts go only with its last exam.
+    void deletion_data()
+    {
+        QTest::addColumn<bool>("twoExams");
+        QTest::newRow("two exams: conducts kept") << true;
+        QTest::newRow("only exam: conducts gone") << false;
+    }
+    void deletion()
+    {
+        QFETCH(bool, twoExams);
+        if (twoExams)
+            addExam(790, kJob, QDate(2023, 6, 1), QStringLiteral("Adm"));
+        addExam(791, kJob, QDate(2024, 6, 1), QStringLiteral("Per"));
+        setConducts(kJob, QStringLiteral("NYNNNNNNNNNNNNY"));
+        ExamRecord exams(m_t.context);
+        QVERIFY(exams.openJob(kJob));
+        QCOMPARE(exams.currentExamId().toInt(), 791);
+        QVERIFY(exams.deleteCurrentExam());
+        QCOMPARE(m_t.scalar(QStringLiteral("SELECT EMO_APAGADO FROM EMO WHERE EMOID = 791")).toString().trimmed(),
+                 QStringLiteral("S"));
+        QCOMPARE(conducts(kJob), twoExams ? QStringLiteral("NYNNNNNNNNNNNNY") : QString());
+        QCOMPARE(exams.hasExam(), twoExams);
+        if (twoExams)
+            QCOMPARE(exams.currentExamId().toInt(), 790);
+    }
+
     // The programmed exams of a function, by FUNCAOID.
     void programmedExams()
     {

@@ -1,5 +1,6 @@
 #include "exam/ExamRecord.h"
 
+#include "appointments/DayBook.h"
 #include "core/AppContext.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
@@ -322,7 +323,16 @@ Status ExamRecord::newExam()
     if (Status st = m_emo->append(); !st)
         return st;
     m_askDismissed = left;
-    return {};
+    // The worker goes on the day's appointment book, the job keeps him booked.
+    if (bookWorker) {
+        QString contato;
+        if (m_formOpen)
+            contato =
+                m_emo->text(QStringLiteral("PRESSAO")).trimmed().isEmpty() ? DayBook::kNursing : DayBook::kAudiometry;
+        if (Status st = bookWorker(contato); !st)
+            return st;
+    }
+    return setConduct(kKeepBookedConduct, true);
 }
 
 Status ExamRecord::answerDismissed(DismissedAnswer answer)

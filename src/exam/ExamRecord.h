@@ -174,6 +174,13 @@ public:
     Status setConduct(int number, bool on);
     bool conduct(int number) const;
 
+    // Books the worker on the appointment book when a new exam is appended (the program
+    // connects the book); `contato` is where he goes first: "Enfermagem" with the exam window
+    // open and no blood pressure yet, "Audiometria" with one, empty with the window closed.
+    // Then the job's conduct "Manter agendado" (CB6) is ticked.
+    std::function<Status(const QString& contato)> bookWorker;
+    static constexpr int kKeepBookedConduct = 6;
+
     // The change log attaches here: called after each applied row of the exam and of the
     // conducts, with the table's change packet, only while the session's exam audit is on.
     std::function<void(const QString& tabela, const QJsonObject& packet)> changeLogHook;

@@ -228,7 +228,17 @@ private Q_SLOTS:
         QVERIFY(!exams.hasExam());
         QCOMPARE(exams.hasExamToday().value(), false);
 
+        // A new exam books the worker: with the exam window open he goes to nursing first.
+        QStringList booked;
+        exams.bookWorker = [&booked](const QString& contato) -> Status {
+            booked << contato;
+            return {};
+        };
+        exams.setFormOpen(true);
         QVERIFY(exams.newExam());
+        exams.setFormOpen(false);
+        QCOMPARE(booked, QStringList{QStringLiteral("Enfermagem")});
+        QVERIFY(exams.conduct(ExamRecord::kKeepBookedConduct));
         QVERIFY(!exams.newExamNeedsAnswer());
         RecordSet* emo = exams.cdsEMO();
         QCOMPARE(emo->text(QStringLiteral("TIPO")), ExamRecord::kAdm);
@@ -245,7 +255,8 @@ private Q_SLOTS:
         QCOMPARE(evaluation(first, kAvaliacao).toString(), sv("Apto para a função"));
         QCOMPARE(evaluation(first, kRetorno).toString(), QStringLiteral("Anual"));
         QCOMPARE(evaluation(first, QStringLiteral("CONDICAO")).toString(), QStringLiteral("Normal"));
-        QCOMPARE(conducts(kJob), QStringLiteral("NNNNNNNNNNNNNNN"));
+        // "Manter agendado" ticked by the booking, every other conduct created 'N'.
+        QCOMPARE(conducts(kJob), QStringLiteral("NNNNNYNNNNNNNNN"));
         QCOMPARE(m_t.scalar(QStringLiteral("SELECT ADMISSAO FROM TRABALHO WHERE TRABALHOID = ?"), {kJob}).toDate(),
                  kToday);
         QCOMPARE(moved.count(), 1);
@@ -256,6 +267,8 @@ private Q_SLOTS:
         QCOMPARE(exams.hasExamToday().value(), true);
 
         QVERIFY(exams.newExam());
+        QCOMPARE(booked.size(), 2);
+        QCOMPARE(booked.last(), QString()); // window closed
         QCOMPARE(exams.cdsEMO()->text(QStringLiteral("TIPO")), ExamRecord::kPer);
         QVERIFY(exams.cdsEMO()->setValue(QStringLiteral("DATA"), QDate(2024, 7, 1)));
         QVERIFY(exams.save());

@@ -191,4 +191,13 @@ bool BareFirebird::write(const QList<QByteArray>& statements, const QList<QByteA
     return check(status);
 }
 
+bool BareFirebird::selectAll(const QList<QByteArray>& selects)
+{
+    bool ok = true;
+    for (const QByteArray& s : selects)
+        if (select(s) < 0)
+            ok = false;
+    return ok;
+}
+
 } // namespace quelvo::bench

@@ -26,6 +26,8 @@ public:
     // Runs a SELECT in its own transaction and fetches every row; returns the number of rows
     // or -1 on error. The text must carry its values as literals (the benchmark's own).
     qint64 select(const QByteArray& sql);
+    // Runs each SELECT as select() does; false when any failed.
+    bool selectAll(const QList<QByteArray>& selects);
     // Runs statements in one read-write transaction and commits. A statement with one `?`
     // receives `blob` as a blob parameter (the statement's own value); the others run as
     // they are. False on error (the transaction is rolled back).

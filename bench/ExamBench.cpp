@@ -51,14 +51,6 @@ QList<QByteArray> openingSelects(int trabalhoId, int emoId)
     return selects;
 }
 
-bool runAll(BareFirebird& bare, const QList<QByteArray>& selects)
-{
-    for (const QByteArray& s : selects)
-        if (bare.select(s) < 0)
-            return false;
-    return true;
-}
-
 int scalar(Database& db, const QString& sql)
 {
     return db.scalar(sql).valueOr(0).toInt();
@@ -130,7 +122,7 @@ int main(int argc, char** argv)
             return 1;
         }
         (void)exams.openJob(QVariant()); // the next run opens the job anew
-        bareOpening.add(Measurement::time([&] { ok = runAll(bare, selects); }));
+        bareOpening.add(Measurement::time([&] { ok = bare.selectAll(selects); }));
         if (!ok) {
             out(QStringLiteral("ERROR: %1").arg(bare.lastError()));
             return 1;

@@ -82,15 +82,6 @@ QList<QByteArray> jobSelects(const JobModule& jobs, bool company)
     return selects;
 }
 
-bool runAll(BareFirebird& bare, const QList<QByteArray>& selects)
-{
-    bool ok = true;
-    for (const QByteArray& s : selects)
-        if (bare.select(s) < 0)
-            ok = false;
-    return ok;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -150,7 +141,7 @@ int main(int argc, char** argv)
         }
         QList<QByteArray> selects{listSelect};
         selects << jobSelects(jobs, true);
-        bareOpening.add(Measurement::time([&] { ok = runAll(bare, selects); }));
+        bareOpening.add(Measurement::time([&] { ok = bare.selectAll(selects); }));
         if (!ok) {
             out(QStringLiteral("ERROR: %1").arg(bare.lastError()));
             return 1;
@@ -187,7 +178,7 @@ int main(int argc, char** argv)
             }
             const bool otherCompany = before != jobs.cdsTrabalho()->value(QStringLiteral("FIRMAID"));
             const QList<QByteArray> selects = jobSelects(jobs, otherCompany);
-            bareMoves.add(Measurement::time([&] { ok = runAll(bare, selects); }));
+            bareMoves.add(Measurement::time([&] { ok = bare.selectAll(selects); }));
             if (!ok) {
                 out(QStringLiteral("ERROR: %1").arg(bare.lastError()));
                 return 1;

@@ -36,6 +36,22 @@ struct Provider
     QStringList readOnlyFields;                 // selected but never written (joined or computed columns)
     bool publishTable = true;                   // the change packet carries TABELA
     ApplyOnPost applyOnPost = ApplyOnPost::Off; // for the set at the top of a nested tree
+
+    // A provider keyed by one field; with a generator its new rows carry provisional keys
+    // that the generator's values replace when they are written.
+    static Provider keyed(const QString& table, const QString& select, const QString& key,
+                          const QString& generator = {})
+    {
+        Provider p;
+        p.table = table;
+        p.selectSql = select;
+        p.keyFields = {key};
+        if (!generator.isEmpty()) {
+            p.keyScheme = KeyScheme::ProvisionalGenerator;
+            p.generator = generator;
+        }
+        return p;
+    }
 };
 
 } // namespace quelvo

@@ -4,23 +4,6 @@
 
 namespace quelvo {
 
-namespace {
-
-Provider provider(const QString& table, const QString& select, const QString& key, const QString& generator = {})
-{
-    Provider p;
-    p.table = table;
-    p.selectSql = select;
-    p.keyFields = {key};
-    if (!generator.isEmpty()) {
-        p.keyScheme = KeyScheme::ProvisionalGenerator;
-        p.generator = generator;
-    }
-    return p;
-}
-
-} // namespace
-
 QString ExamProviders::numbered(const QString& prefix, int from, int to, int width)
 {
     QStringList names;
@@ -31,16 +14,17 @@ QString ExamProviders::numbered(const QString& prefix, int from, int to, int wid
 
 Provider ExamProviders::exams()
 {
-    return provider(QStringLiteral("EMO"),
-                    QStringLiteral("SELECT EMOID, TRABALHOID, DATA, TIPO, PRESSAO, PULSO, PESO, ALTURA, EDITA, %1, "
-                                   "EMO_APAGADO FROM EMO WHERE TRABALHOID = :TRABALHOID AND %2 ORDER BY DATA, EMOID")
-                        .arg(numbered(QStringLiteral("ANATXT"), 1, 12), kListed),
-                    QStringLiteral("EMOID"), QStringLiteral("SEQ_EMO_EMOID"));
+    return Provider::keyed(
+        QStringLiteral("EMO"),
+        QStringLiteral("SELECT EMOID, TRABALHOID, DATA, TIPO, PRESSAO, PULSO, PESO, ALTURA, EDITA, %1, "
+                       "EMO_APAGADO FROM EMO WHERE TRABALHOID = :TRABALHOID AND %2 ORDER BY DATA, EMOID")
+            .arg(numbered(QStringLiteral("ANATXT"), 1, 12), kListed),
+        QStringLiteral("EMOID"), QStringLiteral("SEQ_EMO_EMOID"));
 }
 
 Provider ExamProviders::results()
 {
-    Provider p = provider(
+    Provider p = Provider::keyed(
         QStringLiteral("LAB2"),
         QStringLiteral("SELECT L.EXAMEID, L.EMOID, L.TIPOEXID, L.AVALIACAO, L.DATA, L.RESULTADO, L.CRONOLOGIA, "
                        "L.GRAVIDADE, L.ORIGEM, L.MATERIAL, E.EXAME, E.BOTAO FROM LAB2 L "
@@ -52,10 +36,10 @@ Provider ExamProviders::results()
 
 Provider ExamProviders::prescriptions()
 {
-    return provider(QStringLiteral("RECEITA"),
-                    QStringLiteral("SELECT RECEITAID, EMOID, NOMEID, DOSE, APRESENTACAO, QUANTIDADE, MODO, OBS "
-                                   "FROM RECEITA WHERE EMOID = :EMOID ORDER BY RECEITAID"),
-                    QStringLiteral("RECEITAID"), QStringLiteral("SEQ_RECEITAID"));
+    return Provider::keyed(QStringLiteral("RECEITA"),
+                           QStringLiteral("SELECT RECEITAID, EMOID, NOMEID, DOSE, APRESENTACAO, QUANTIDADE, MODO, OBS "
+                                          "FROM RECEITA WHERE EMOID = :EMOID ORDER BY RECEITAID"),
+                           QStringLiteral("RECEITAID"), QStringLiteral("SEQ_RECEITAID"));
 }
 
 QList<ExamProviders::OneRowDetail> ExamProviders::oneRowDetails()
@@ -91,17 +75,17 @@ QList<ExamProviders::OneRowDetail> ExamProviders::oneRowDetails()
 
 Provider ExamProviders::oneRow(const OneRowDetail& detail)
 {
-    return provider(detail.table,
-                    QStringLiteral("SELECT EMOID, %1 FROM %2 WHERE EMOID = :EMOID").arg(detail.columns, detail.table),
-                    QStringLiteral("EMOID"));
+    return Provider::keyed(
+        detail.table, QStringLiteral("SELECT EMOID, %1 FROM %2 WHERE EMOID = :EMOID").arg(detail.columns, detail.table),
+        QStringLiteral("EMOID"));
 }
 
 Provider ExamProviders::conducts()
 {
-    Provider p = provider(QStringLiteral("CONDUTAS"),
-                          QStringLiteral("SELECT TRABALHOID, %1 FROM CONDUTAS WHERE TRABALHOID = :TRABALHOID")
-                              .arg(numbered(QStringLiteral("CB"), 1, kConducts)),
-                          QStringLiteral("TRABALHOID"));
+    Provider p = Provider::keyed(QStringLiteral("CONDUTAS"),
+                                 QStringLiteral("SELECT TRABALHOID, %1 FROM CONDUTAS WHERE TRABALHOID = :TRABALHOID")
+                                     .arg(numbered(QStringLiteral("CB"), 1, kConducts)),
+                                 QStringLiteral("TRABALHOID"));
     p.applyOnPost = ApplyOnPost::DiscardOnRefusal;
     return p;
 }
@@ -109,7 +93,7 @@ Provider ExamProviders::conducts()
 Provider ExamProviders::programmedList(const QString& table, const QString& generator)
 {
     const QString key = table + QStringLiteral("ID");
-    return provider(
+    return Provider::keyed(
         table,
         QStringLiteral("SELECT %1, FUNCAOID, MATERIAL, EXAMEID FROM %2 WHERE FUNCAOID = :FUNCAOID ORDER BY %1")
             .arg(key, table),

@@ -53,19 +53,6 @@ bool provisional(const QVariant& key)
     return key.isNull() || key.toLongLong() < 0;
 }
 
-Provider provider(const QString& table, const QString& select, const QString& key, const QString& generator = {})
-{
-    Provider p;
-    p.table = table;
-    p.selectSql = select;
-    p.keyFields = {key};
-    if (!generator.isEmpty()) {
-        p.keyScheme = KeyScheme::ProvisionalGenerator;
-        p.generator = generator;
-    }
-    return p;
-}
-
 QList<JobModule::Choice> sortedChoices(QList<JobModule::Choice> choices)
 {
     QCollator collator(brazilianLocale());
@@ -125,7 +112,7 @@ void JobModule::buildSets()
 
     m_trabalho = new RecordSet(
         db,
-        provider(
+        Provider::keyed(
             QStringLiteral("TRABALHO"),
             QStringLiteral("SELECT TRABALHOID, NOMEID, FIRMAID, MATRICULA, ATIVIDADE1, ATIVIDADE2, TURNO, ADMISSAO, "
                            "TRABALHO_APAGADO FROM TRABALHO WHERE NOMEID = :NOMEID "
@@ -135,7 +122,7 @@ void JobModule::buildSets()
     m_trabalho->setObjectName(QStringLiteral("cdsTrabalho"));
     m_trabalho->setParam(kNomeId, QVariant());
 
-    Provider history = provider(
+    Provider history = Provider::keyed(
         QStringLiteral("FUNCAOANT"),
         QStringLiteral("SELECT FA.FUNCAOANTID, FA.TRABALHOID, FA.SETORID, FA.FUNCAOID, FA.DINICIO, FA.DFIM, FA.CBOID, "
                        "FA.CNPJ, FA.GFIP, S.SETOR, F.FUNCAO FROM FUNCAOANT FA "
@@ -147,62 +134,65 @@ void JobModule::buildSets()
     m_funcAnt = m_trabalho->addNested(QStringLiteral("cdsFuncAnt"), history, {kTrabalhoId});
     m_funcao2 = m_funcAnt->addNested(
         QStringLiteral("cdsFuncao2"),
-        provider(QStringLiteral("FUNCAO2"),
-                 QStringLiteral("SELECT FUNCAOANTID, CBOID, REQUISITOS1, REQUISITOS2, REQUISITOS3, REQUISITOS4 "
-                                "FROM FUNCAO2 WHERE FUNCAOANTID = :FUNCAOANTID"),
-                 kFuncaoAntId),
+        Provider::keyed(QStringLiteral("FUNCAO2"),
+                        QStringLiteral("SELECT FUNCAOANTID, CBOID, REQUISITOS1, REQUISITOS2, REQUISITOS3, REQUISITOS4 "
+                                       "FROM FUNCAO2 WHERE FUNCAOANTID = :FUNCAOANTID"),
+                        kFuncaoAntId),
         {kFuncaoAntId});
 
     m_funcRisco = m_trabalho->addNested(
         QStringLiteral("cdsFuncRisco"),
-        provider(QStringLiteral("FUNCRISCO"),
-                 QStringLiteral("SELECT FUNCRISCOID, TRABALHOID, RISCOID, AGENTEID, EPI FROM FUNCRISCO "
-                                "WHERE TRABALHOID = :TRABALHOID ORDER BY FUNCRISCOID"),
-                 kFuncRiscoId, QStringLiteral("SEQ_FUNCRISCO")),
+        Provider::keyed(QStringLiteral("FUNCRISCO"),
+                        QStringLiteral("SELECT FUNCRISCOID, TRABALHOID, RISCOID, AGENTEID, EPI FROM FUNCRISCO "
+                                       "WHERE TRABALHOID = :TRABALHOID ORDER BY FUNCRISCOID"),
+                        kFuncRiscoId, QStringLiteral("SEQ_FUNCRISCO")),
         {kTrabalhoId});
     m_expo = m_funcRisco->addNested(
         QStringLiteral("cdsExpo"),
-        provider(QStringLiteral("EXPOPPP2"),
-                 QStringLiteral("SELECT FUNCRISCOID, DINICIO, DFIM, INTENSIDADE, TECNICA, EPI, EPC, CAEPI "
-                                "FROM EXPOPPP2 WHERE FUNCRISCOID = :FUNCRISCOID"),
-                 kFuncRiscoId),
+        Provider::keyed(QStringLiteral("EXPOPPP2"),
+                        QStringLiteral("SELECT FUNCRISCOID, DINICIO, DFIM, INTENSIDADE, TECNICA, EPI, EPC, CAEPI "
+                                       "FROM EXPOPPP2 WHERE FUNCRISCOID = :FUNCRISCOID"),
+                        kFuncRiscoId),
         {kFuncRiscoId});
 
     // The company's responsible persons, reached through the job by its company.
     m_resp = m_trabalho->addNested(
         QStringLiteral("cdsResp"),
-        provider(QStringLiteral("RESPONSAVEL"),
-                 QStringLiteral("SELECT RESPONSAVELID, FIRMAID, DINICIO, DFIM, NIT, CONSELHO, NOME FROM RESPONSAVEL "
-                                "WHERE FIRMAID = :FIRMAID ORDER BY DINICIO, RESPONSAVELID"),
-                 kResponsavelId, QStringLiteral("SEQ_RESPONSAVELID")),
+        Provider::keyed(
+            QStringLiteral("RESPONSAVEL"),
+            QStringLiteral("SELECT RESPONSAVELID, FIRMAID, DINICIO, DFIM, NIT, CONSELHO, NOME FROM RESPONSAVEL "
+                           "WHERE FIRMAID = :FIRMAID ORDER BY DINICIO, RESPONSAVELID"),
+            kResponsavelId, QStringLiteral("SEQ_RESPONSAVELID")),
         {kFirmaId});
 
     // The job's exams, shown only: nothing here edits them except a move to another job.
     m_emo = m_trabalho->addNested(
         QStringLiteral("cdsEMO"),
-        provider(QStringLiteral("EMO"),
-                 QStringLiteral("SELECT EMOID, TRABALHOID, DATA, TIPO FROM EMO WHERE TRABALHOID = :TRABALHOID "
-                                "AND EMO_APAGADO IS DISTINCT FROM 'S' ORDER BY DATA, EMOID"),
-                 kEmoId),
+        Provider::keyed(QStringLiteral("EMO"),
+                        QStringLiteral("SELECT EMOID, TRABALHOID, DATA, TIPO FROM EMO WHERE TRABALHOID = :TRABALHOID "
+                                       "AND EMO_APAGADO IS DISTINCT FROM 'S' ORDER BY DATA, EMOID"),
+                        kEmoId),
         {kTrabalhoId});
 
     // The job company's other data and coordinator, read only.
     m_empresa2 = new RecordSet(
         db,
-        provider(QStringLiteral("EMPRESA_DOIS"),
-                 QStringLiteral("SELECT FIRMAID, EMPRESA, ENDERECO, BAIRRO, CEP, MUNICIPIO, UF, FONE, TIPONUMERO, "
-                                "TIPORAZAOSOCIAL, CNAE, REGISTRO, NIT, CBO, HPAGE, EMAIL, CONTATO, MASCULINOS, "
-                                "FEMININOS, CPF, COORDENACAO FROM EMPRESA_DOIS WHERE FIRMAID = :FIRMAID"),
-                 kFirmaId),
+        Provider::keyed(
+            QStringLiteral("EMPRESA_DOIS"),
+            QStringLiteral("SELECT FIRMAID, EMPRESA, ENDERECO, BAIRRO, CEP, MUNICIPIO, UF, FONE, TIPONUMERO, "
+                           "TIPORAZAOSOCIAL, CNAE, REGISTRO, NIT, CBO, HPAGE, EMAIL, CONTATO, MASCULINOS, "
+                           "FEMININOS, CPF, COORDENACAO FROM EMPRESA_DOIS WHERE FIRMAID = :FIRMAID"),
+            kFirmaId),
         this);
     m_empresa2->setObjectName(QStringLiteral("cdsEmpresa2"));
     m_empresa2->setParam(kFirmaId, QVariant());
     m_coordenador = new RecordSet(
         db,
-        provider(QStringLiteral("FCOORDENADOR"),
-                 QStringLiteral("SELECT FCOORDENADORID, FIRMAID, NOME, CRM, CRM2, FONE1, FONE2, EMAIL, IMPRIME, ESTADO "
-                                "FROM FCOORDENADOR WHERE FIRMAID = :FIRMAID ORDER BY FCOORDENADORID"),
-                 QStringLiteral("FCOORDENADORID")),
+        Provider::keyed(
+            QStringLiteral("FCOORDENADOR"),
+            QStringLiteral("SELECT FCOORDENADORID, FIRMAID, NOME, CRM, CRM2, FONE1, FONE2, EMAIL, IMPRIME, ESTADO "
+                           "FROM FCOORDENADOR WHERE FIRMAID = :FIRMAID ORDER BY FCOORDENADORID"),
+            QStringLiteral("FCOORDENADORID")),
         this);
     m_coordenador->setObjectName(QStringLiteral("cdsCoordenador"));
     m_coordenador->setParam(kFirmaId, QVariant());

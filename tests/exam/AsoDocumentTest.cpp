@@ -9,6 +9,8 @@
 #include "support/ScriptedPrompts.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -313,7 +315,29 @@ private Q_SLOTS:
             QSKIP("pdftotext is not installed");
         AsoData data = periodicExam();
         data.returnDate = QDate(2026, 3, 9);
-        AsoDocument aso(data, Session(), QString(), nullptr);
+        data.bloodType = QStringLiteral("O+");
+        data.birthDate = QDate(1980, 5, 1);
+        data.ageText = QStringLiteral("44");
+        data.workCard = QStringLiteral("1234567/00123");
+        data.workCardIssuer = QStringLiteral("DRT-SP");
+        data.address = QStringLiteral("Rua das Flores, 123");
+        data.district = QStringLiteral("Centro");
+        data.postalCode = QStringLiteral("01234-567");
+        data.town = QStringLiteral("São Paulo");
+        data.state = QStringLiteral("SP");
+        data.risks = {{QStringLiteral("Físico"), QStringLiteral("Ruído contínuo")},
+                      {QStringLiteral("Químico"), QStringLiteral("Fumos metálicos")}};
+        for (int i = 0; i < 14; ++i)
+            data.procedures.append(
+                {i == 0 ? QStringLiteral("AUDIOMETRIA") : QStringLiteral("HEMOGRAMA %1").arg(i), data.examDate});
+        data.evaluationText = QStringLiteral("{\\rtf1 Sem altera\\'e7\\'f5es cl\\'ednicas.\\par Uso de EPI.\\par}");
+        data.jobConducts[3] = true;
+        data.jobConducts[1] = true;
+        Session session;
+        session.lbl_Cidade = QStringLiteral("SÃO PAULO");
+        session.L_Examinador = QStringLiteral("Dr. Carlos Souza");
+        session.L_ExaminadorCRM = QStringLiteral("12345");
+        AsoDocument aso(data, session, QString(), nullptr);
         test::ScriptedPrompts prompts;
         NoDialogs dialogs;
         PrintService service(prompts, dialogs);
@@ -326,6 +350,11 @@ private Q_SLOTS:
         QVERIFY(tool.waitForFinished(60000));
         QCOMPARE(tool.exitCode(), 0);
         const QString text = QString::fromUtf8(tool.readAllStandardOutput());
+        // Kept with the run's artifacts for a look at the page.
+        const QDir artifacts(qEnvironmentVariable("QUELVO_TEST_ARTIFACTS", QDir::tempPath()));
+        artifacts.mkpath(QStringLiteral("."));
+        QFile::remove(artifacts.filePath(QStringLiteral("aso.pdf")));
+        QFile::copy(path, artifacts.filePath(QStringLiteral("aso.pdf")));
         QCOMPARE(text.count(AsoDocument::kTitle), 2);
         QVERIFY2(text.contains(QStringLiteral("JOSÉ DA SILVA")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("ASO válido até")), qPrintable(text));

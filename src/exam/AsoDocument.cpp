@@ -82,6 +82,11 @@ int AsoDocument::px(const PageGeometry& g, int pixels) const
     return divRound(static_cast<std::int64_t>(pixels) * g.dpiX(), PrintLogo::kReferenceDpi);
 }
 
+int AsoDocument::pxY(const PageGeometry& g, int pixels) const
+{
+    return divRound(static_cast<std::int64_t>(pixels) * g.dpiY(), PrintLogo::kReferenceDpi);
+}
+
 void AsoDocument::drawInCopies(PageGeometry& g, int dx, int y, const QString& text)
 {
     for (const PageGeometry::Copy& copy : g.copies())
@@ -273,8 +278,7 @@ void AsoDocument::drawHeader(PageGeometry& g)
     else if (type == QLatin1String("Ret"))
         markRow = secondRow, markX = 91;
     if (markX > 0)
-        drawInCopies(g, markX * u + u, markRow + divRound(12LL * g.dpiY(), PrintLogo::kReferenceDpi),
-                     QStringLiteral("X"));
+        drawInCopies(g, markX * u + u, markRow + pxY(g, 12), QStringLiteral("X"));
 
     g.advance(2);
     QString suffix = QStringLiteral(" (que exerce)");
@@ -350,7 +354,7 @@ void AsoDocument::drawRisks(PageGeometry& g, int top)
     g.advance(4);
     const FontSection section(canvas);
     const int first = g.y();
-    const int bottom = 68 * g.v() - px(g, 6);
+    const int bottom = 68 * g.v() - pxY(g, 6);
     if (m_data.risks.isEmpty()) {
         canvas.setFontSize(7);
         drawInCopies(g, 72 * u, first, kNoRisk);
@@ -381,7 +385,7 @@ void AsoDocument::drawProcedures(PageGeometry& g, int top, bool& audiometry)
     ruleAcross(g, g.y());
     for (const PageGeometry::Copy& copy : g.copies()) {
         const int x = copy.textStart + 71 * u;
-        canvas.drawLine(x, top - v - px(g, 5), x, 68 * v);
+        canvas.drawLine(x, top - v - pxY(g, 5), x, 68 * v);
     }
     g.moveY(g.lineFraction(2));
     for (const PageGeometry::Copy& copy : g.copies())
@@ -491,7 +495,7 @@ void AsoDocument::drawObservations(PageGeometry& g, int top)
     if (paragraphs.isEmpty())
         return;
     const int width = 8 * g.col() - 2 * g.u();
-    const int bottom = 168 * g.v() - px(g, 6);
+    const int bottom = 168 * g.v() - pxY(g, 6);
     const int start = g.y();
     QStringList lines;
     auto wrapped = [&] {
@@ -541,7 +545,7 @@ void AsoDocument::drawConducts(PageGeometry& g, int top)
     const FontSection section(canvas);
     const int x = 8 * g.col();
     const int width = g.leftCopy().frameRight - (g.leftCopy().textStart + x) - g.u();
-    const int bottom = 168 * g.v() - px(g, 6);
+    const int bottom = 168 * g.v() - pxY(g, 6);
     const ListFit fit =
         fitList(canvas, 7, int(items.size()), [&] { return qMax(1, (bottom - top) / canvas.textHeight() - 1); });
     canvas.setFontSize(fit.size);

@@ -67,8 +67,9 @@ private:
     void drawInCopies(PageGeometry& g, int dx, int y, const QString& text);
     // A rule across each copy's frame at y.
     void ruleAcross(PageGeometry& g, int y);
-    // 600-dpi pixels in device pixels.
+    // 600-dpi pixels in device pixels, across and down the page.
     int px(const PageGeometry& g, int pixels) const;
+    int pxY(const PageGeometry& g, int pixels) const;
 
     AsoData m_data;
     Session m_session;

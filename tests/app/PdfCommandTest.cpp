@@ -177,6 +177,17 @@ private Q_SLOTS:
         QVERIFY2(content.contains(QStringLiteral("JOSÉ DA SILVA")), qPrintable(content));
         QVERIFY2(content.contains(QStringLiteral("ASO válido até")), qPrintable(content));
         QVERIFY2(content.contains(QStringLiteral("09/03/2026")), qPrintable(content));
+
+        // The exam request of the same exam.
+        QVERIFY(QFile::remove(outFile()));
+        options.document = QStringLiteral("pedido");
+        QCOMPARE(run(options), 0);
+        QProcess request;
+        request.start(QStringLiteral("pdftotext"),
+                      {QStringLiteral("-enc"), QStringLiteral("UTF-8"), outFile(), QStringLiteral("-")});
+        QVERIFY(request.waitForFinished(30000));
+        const QString requestText = QString::fromUtf8(request.readAllStandardOutput());
+        QVERIFY2(requestText.contains(QStringLiteral("NOME: JOSÉ DA SILVA")), qPrintable(requestText));
     }
 
     void listsTheDocuments()

@@ -188,6 +188,22 @@ private Q_SLOTS:
         QCOMPARE(canvas.textItems(QStringLiteral("FUNÇÃO: Soldador (que exerce)")).size(), type == "Adm" ? 0 : 2);
     }
 
+    // The mark's 12 pixels are 600-dpi pixels: 6 on a 300-dpi printer, so it keeps its place
+    // in the box.
+    void markKeepsItsPlaceAtOtherResolutions()
+    {
+        AsoData data = periodicExam();
+        data.examType = QStringLiteral("Adm");
+        data.returnDate = QDate(2026, 3, 9);
+        AsoDocument aso(data, Session(), QString(), nullptr);
+        RecordingCanvas canvas(300, 300, RecordingCanvas::a4PrintableArea(300));
+        drawOn(canvas, aso);
+        const RecordedItem box = canvas.firstText(QStringLiteral("[    ] Admissional"));
+        const RecordedItem mark = canvas.firstText(QStringLiteral("X"));
+        QCOMPARE(mark.x1, box.x1 + 12);
+        QCOMPARE(mark.y1, box.y1 + 6);
+    }
+
     void nameFitsItsColumn_data()
     {
         QTest::addColumn<QString>("name");

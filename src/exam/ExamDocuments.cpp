@@ -2,9 +2,27 @@
 
 #include "core/AppContext.h"
 #include "exam/AnamnesisForm.h"
+#include "exam/AsoDocument.h"
+#include "exam/AsoLoader.h"
+#include "exam/ExamRequestDocument.h"
+#include "exam/ExamRequestLoader.h"
 #include "printing/DocumentCatalogue.h"
 
 namespace quelvo {
+
+namespace {
+
+// The exam key of a record document, as typed on the command line.
+Result<int> examKey(const DocumentRequest& request)
+{
+    bool ok = false;
+    const int key = request.key.trimmed().toInt(&ok);
+    if (!ok || key <= 0)
+        return makeError(QStringLiteral("Chave de exame inválida: \"%1\".").arg(request.key));
+    return key;
+}
+
+} // namespace
 
 void ExamDocuments::addTo(DocumentCatalogue& catalogue)
 {
@@ -14,6 +32,32 @@ void ExamDocuments::addTo(DocumentCatalogue& catalogue)
          [](AppContext& context, const ScreenTexts*, const DocumentRequest&) -> Result<std::unique_ptr<PrintDocument>> {
              return std::unique_ptr<PrintDocument>(std::make_unique<AnamnesisForm>(context.session.L_CoordenadorFirma));
          }});
+    catalogue.add({QStringLiteral("aso"), QStringLiteral("Atestado de Saúde Ocupacional de um exame"),
+                   QStringLiteral("actEMO"), DocumentCatalogue::Scope::Record, QStringLiteral("EMOID"),
+                   [](AppContext& context, const ScreenTexts* screens,
+                      const DocumentRequest& request) -> Result<std::unique_ptr<PrintDocument>> {
+                       const Result<int> key = examKey(request);
+                       if (!key)
+                           return key.error();
+                       Result<AsoData> data = AsoLoader::load(context, screens, key.value());
+                       if (!data)
+                           return data.error();
+                       return std::unique_ptr<PrintDocument>(std::make_unique<AsoDocument>(
+                           std::move(data).value(), context.session, context.paths.home(), screens));
+                   }});
+    catalogue.add({QStringLiteral("pedido"), QStringLiteral("Pedido de exames complementares de um exame"),
+                   QStringLiteral("actEMO"), DocumentCatalogue::Scope::Record, QStringLiteral("EMOID"),
+                   [](AppContext& context, const ScreenTexts* screens,
+                      const DocumentRequest& request) -> Result<std::unique_ptr<PrintDocument>> {
+                       const Result<int> key = examKey(request);
+                       if (!key)
+                           return key.error();
+                       Result<ExamRequestData> data = ExamRequestLoader::load(context, key.value());
+                       if (!data)
+                           return data.error();
+                       return std::unique_ptr<PrintDocument>(std::make_unique<ExamRequestDocument>(
+                           std::move(data).value(), context.session, context.paths.home(), screens));
+                   }});
 }
 
 } // namespace quelvo

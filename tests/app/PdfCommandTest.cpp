@@ -132,6 +132,64 @@ private Q_SLOTS:
         QVERIFY(content.contains(QStringLiteral("Doenças Atuais")));
     }
 
+    // The certificate of a stored exam, for a user with the exam window's right; an exam that
+    // does not exist leaves no file.
+    void writesACertificate()
+    {
+        const QList<QPair<QString, QVariantList>> fixture = {
+            {QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (801, ?)"), {QStringLiteral("JOSÉ DA SILVA")}},
+            {QStringLiteral("INSERT INTO FIRMA (FIRMAID, FIRMA) VALUES (810, ?)"), {QStringLiteral("Aço Forte")}},
+            {QStringLiteral("INSERT INTO SETOR (SETORID, FIRMAID, SETOR) VALUES (811, 810, ?)"),
+             {QStringLiteral("Caldeiraria")}},
+            {QStringLiteral("INSERT INTO FUNCAO (FUNCAOID, SETORID, FUNCAO) VALUES (812, 811, ?)"),
+             {QStringLiteral("Soldador")}},
+            {QStringLiteral("INSERT INTO TRABALHO (TRABALHOID, NOMEID, FIRMAID, TRABALHO_APAGADO) "
+                            "VALUES (820, 801, 810, 'N')"),
+             {}},
+            {QStringLiteral("INSERT INTO FUNCAOANT (FUNCAOANTID, TRABALHOID, SETORID, FUNCAOID) "
+                            "VALUES (813, 820, 811, 812)"),
+             {}},
+            {QStringLiteral(
+                 "INSERT INTO EMO (EMOID, TRABALHOID, DATA, TIPO, EMO_APAGADO) VALUES (830, 820, ?, 'Per', 'N')"),
+             {QDate(2025, 3, 10)}},
+            {QStringLiteral(
+                 "INSERT INTO AVALIACAO (EMOID, AVALIACAO, RETORNO, CONDICAO) VALUES (830, ?, 'Anual', 'Normal')"),
+             {QStringLiteral("Apto para a função")}},
+        };
+        for (const auto& [sql, values] : fixture)
+            QVERIFY2(m_fixture->db->exec(sql, values).ok(), qPrintable(sql));
+
+        PdfCommand::Options options;
+        options.document = QStringLiteral("aso");
+        options.user = QStringLiteral("admin");
+        options.password = QStringLiteral("ADMIN1");
+        options.key = QStringLiteral("999");
+        QCOMPARE(run(options), int(PdfCommand::kFailed));
+        QVERIFY(!QFile::exists(outFile()));
+
+        options.key = QStringLiteral("830");
+        QCOMPARE(run(options), 0);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-enc"), QStringLiteral("UTF-8"), outFile(), QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString content = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(content.contains(QStringLiteral("JOSÉ DA SILVA")), qPrintable(content));
+        QVERIFY2(content.contains(QStringLiteral("ASO válido até")), qPrintable(content));
+        QVERIFY2(content.contains(QStringLiteral("09/03/2026")), qPrintable(content));
+
+        // The exam request of the same exam.
+        QVERIFY(QFile::remove(outFile()));
+        options.document = QStringLiteral("pedido");
+        QCOMPARE(run(options), 0);
+        QProcess request;
+        request.start(QStringLiteral("pdftotext"),
+                      {QStringLiteral("-enc"), QStringLiteral("UTF-8"), outFile(), QStringLiteral("-")});
+        QVERIFY(request.waitForFinished(30000));
+        const QString requestText = QString::fromUtf8(request.readAllStandardOutput());
+        QVERIFY2(requestText.contains(QStringLiteral("NOME: JOSÉ DA SILVA")), qPrintable(requestText));
+    }
+
     void listsTheDocuments()
     {
         PdfCommand::Options options;

@@ -53,7 +53,8 @@ QDate AsoLoader::returnDateToSave(const AsoData& data)
     return NextExamDate::compute(data.period, data.examDate, QDate());
 }
 
-Result<AsoData> AsoLoader::load(AppContext& context, const ScreenTexts* screens, const QVariant& emoId)
+Result<AsoData> AsoLoader::load(AppContext& context, const ScreenTexts* screens, const QVariant& emoId,
+                                const QVariant& funcaoAntId)
 {
     if (!context.database)
         return makeError(QStringLiteral("Sem conexão com o banco de dados."));
@@ -82,12 +83,15 @@ Result<AsoData> AsoLoader::load(AppContext& context, const ScreenTexts* screens,
     if (!issuesAso(data.examType))
         return makeError(kNoAso);
 
+    // The history row chosen in the exam window, or the job's most recent one.
+    const bool chosen = funcaoAntId.isValid() && !funcaoAntId.isNull();
     auto function = rows(db,
                          QStringLiteral("SELECT FIRST 1 S.SETOR, F.FUNCAO FROM FUNCAOANT FA "
                                         "LEFT JOIN SETOR S ON S.SETORID = FA.SETORID "
-                                        "LEFT JOIN FUNCAO F ON F.FUNCAOID = FA.FUNCAOID WHERE FA.TRABALHOID = ? "
-                                        "ORDER BY FA.DINICIO DESC NULLS LAST, FA.FUNCAOANTID DESC"),
-                         {jobId});
+                                        "LEFT JOIN FUNCAO F ON F.FUNCAOID = FA.FUNCAOID WHERE FA.TRABALHOID = ? ") +
+                             (chosen ? QStringLiteral("AND FA.FUNCAOANTID = ?")
+                                     : QStringLiteral("ORDER BY FA.DINICIO DESC NULLS LAST, FA.FUNCAOANTID DESC")),
+                         chosen ? QVariantList{jobId, funcaoAntId} : QVariantList{jobId});
     if (!function)
         return function.error();
     if (!function.value().isEmpty()) {

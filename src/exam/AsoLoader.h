@@ -26,8 +26,10 @@ public:
     // The exam types that have a certificate.
     static bool issuesAso(const QString& examType);
 
-    // `screens` gives the conducts' captions (none: empty captions).
-    static Result<AsoData> load(AppContext& context, const ScreenTexts* screens, const QVariant& emoId);
+    // `screens` gives the conducts' captions (none: empty captions). The sector and function
+    // printed are those of the job's history row `funcaoAntId`, or of its most recent row.
+    static Result<AsoData> load(AppContext& context, const ScreenTexts* screens, const QVariant& emoId,
+                                const QVariant& funcaoAntId = {});
 
     // The date an empty DATARETORNO takes from the return period; null when it stays empty
     // (a period without a count, or a date already there).

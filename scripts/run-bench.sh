@@ -77,6 +77,8 @@ if [ -n "$BIG" ]; then
     "$BUILD_DIR/bench/quelvo-bench-conducts" "$BIG" 3
     # The job module: a worker with three jobs opened, and moves between his jobs (on a copy).
     "$BUILD_DIR/bench/quelvo-bench-jobs" "$BIG"
+    # The exam record: a job with twenty exams opened, and an exam with ten results saved (on a copy).
+    "$BUILD_DIR/bench/quelvo-bench-exam" "$BIG"
 fi
 if [ -n "$SMALL" ]; then
     # The log-in benchmark writes a user: it runs on a copy of the demo database.

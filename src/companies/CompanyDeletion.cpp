@@ -2,8 +2,7 @@
 
 #include "data/Database.h"
 #include "data/DatabaseError.h"
-#include "data/FirebirdStatement.h"
-#include "data/FirebirdTransaction.h"
+#include "data/WriteTransaction.h"
 
 #include <QStringList>
 
@@ -25,77 +24,18 @@ Error asRefusal(const Error& error)
 
 } // namespace
 
-class CompanyDeletion::Transaction
-{
-public:
-    explicit Transaction(Database& db) : m_db(db) {}
-
-    Status start()
-    {
-        if (m_db.attachmentHandle() == 0)
-            return m_db.noteError(DatabaseError::notConnected());
-        return m_transaction.start(m_db.attachmentHandle(), FirebirdTransaction::Mode::Write, m_db.lockTimeout());
-    }
-    Status commit() { return m_transaction.commit(); }
-    void rollback()
-    {
-        if (m_transaction.isActive())
-            m_transaction.rollback();
-    }
-
-    Status exec(const QString& sql, const QVariantList& values)
-    {
-        auto statement = m_db.prepared(sql, m_transaction);
-        if (!statement)
-            return statement.error();
-        return statement.value()->execute(m_transaction, values);
-    }
-
-    Result<int> count(const QString& sql, const QVariantList& values)
-    {
-        auto statement = m_db.prepared(sql, m_transaction);
-        if (!statement)
-            return statement.error();
-        FirebirdStatement& s = *statement.value();
-        if (Status st = s.execute(m_transaction, values); !st)
-            return st.error();
-        auto fetched = s.fetch();
-        if (!fetched) {
-            s.closeCursor();
-            return fetched.error();
-        }
-        auto v = fetched.value() ? s.value(0) : Result<QVariant>(QVariant(0));
-        s.closeCursor();
-        if (!v)
-            return v.error();
-        return v.value().toInt();
-    }
-
-private:
-    Database& m_db;
-    FirebirdTransaction m_transaction;
-};
-
 CompanyDeletion::CompanyDeletion(Database& db) : m_db(db) {}
 
-template <class Body> Status CompanyDeletion::inTransaction(Body body)
+Status CompanyDeletion::inTransaction(const std::function<Status(WriteTransaction&)>& body)
 {
-    Transaction t(m_db);
-    Status st = t.start();
-    if (st)
-        st = body(t);
-    if (st)
-        st = t.commit(); // rolls back itself when the database refuses the commit
-    else
-        t.rollback();
-    if (!st)
-        return asRefusal(m_db.noteError(st.error()));
+    if (Status st = WriteTransaction::run(m_db, body); !st)
+        return asRefusal(st.error());
     return {};
 }
 
 namespace {
 
-Status deleteFunctionRows(auto& t, const QString& condition, const QVariantList& values)
+Status deleteFunctionRows(WriteTransaction& t, const QString& condition, const QVariantList& values)
 {
     for (const QString& table : kFunctionTables)
         if (Status st = t.exec(QStringLiteral("DELETE FROM %1 WHERE FUNCAOID %2").arg(table, condition), values); !st)
@@ -107,7 +47,7 @@ Status deleteFunctionRows(auto& t, const QString& condition, const QVariantList&
 
 Status CompanyDeletion::deleteCompany(int firmaId)
 {
-    return inTransaction([firmaId](Transaction& t) -> Status {
+    return inTransaction([firmaId](WriteTransaction& t) -> Status {
         auto sectors = t.count(QStringLiteral("SELECT COUNT(*) FROM SETOR WHERE FIRMAID = ?"), {firmaId});
         if (!sectors)
             return sectors.error();
@@ -124,7 +64,7 @@ Status CompanyDeletion::deleteCompany(int firmaId)
 
 Status CompanyDeletion::deleteSector(int setorId, bool refuseWithFunctions)
 {
-    return inTransaction([setorId, refuseWithFunctions](Transaction& t) -> Status {
+    return inTransaction([setorId, refuseWithFunctions](WriteTransaction& t) -> Status {
         if (refuseWithFunctions) {
             auto functions = t.count(QStringLiteral("SELECT COUNT(*) FROM FUNCAO WHERE SETORID = ?"), {setorId});
             if (!functions)
@@ -154,7 +94,7 @@ Status CompanyDeletion::deleteSector(int setorId, bool refuseWithFunctions)
 
 Status CompanyDeletion::deleteFunction(int funcaoId)
 {
-    return inTransaction([funcaoId](Transaction& t) -> Status {
+    return inTransaction([funcaoId](WriteTransaction& t) -> Status {
         auto named = t.count(QStringLiteral("SELECT COUNT(*) FROM FUNCAOANT WHERE FUNCAOID = ?"), {funcaoId});
         if (!named)
             return named.error();
@@ -170,14 +110,14 @@ Status CompanyDeletion::deleteExamList(const QString& table, int funcaoId)
 {
     if (!kFunctionTables.mid(1).contains(table))
         return makeError(QStringLiteral("Lista de exames desconhecida: %1.").arg(table));
-    return inTransaction([&table, funcaoId](Transaction& t) {
+    return inTransaction([&table, funcaoId](WriteTransaction& t) {
         return t.exec(QStringLiteral("DELETE FROM %1 WHERE FUNCAOID = ?").arg(table), {funcaoId});
     });
 }
 
 Status CompanyDeletion::deleteOtherData(int firmaId)
 {
-    return inTransaction([firmaId](Transaction& t) {
+    return inTransaction([firmaId](WriteTransaction& t) {
         return t.exec(QStringLiteral("DELETE FROM EMPRESA_DOIS WHERE FIRMAID = ?"), {firmaId});
     });
 }

@@ -5,9 +5,12 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 namespace quelvo {
 
 class Database;
+class WriteTransaction;
 
 // The deletions of the company pages. Each one runs its checks and all its statements in
 // one write transaction: either every row goes or, on any refusal, none. A refusal of the
@@ -49,9 +52,8 @@ public:
     Result<bool> functionInHistory(int funcaoId);
 
 private:
-    class Transaction;
     // Runs `body` in one write transaction, committed when it succeeds and rolled back otherwise.
-    template <class Body> Status inTransaction(Body body);
+    Status inTransaction(const std::function<Status(WriteTransaction&)>& body);
 
     Database& m_db;
 };

@@ -5,6 +5,7 @@
 #include "data/FirebirdStatement.h"
 #include "data/FirebirdStatus.h"
 #include "data/FirebirdTransaction.h"
+#include "data/WriteTransaction.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -67,8 +68,12 @@ void Database::close()
 {
     // The client library's statements and transactions go before the attachment they live on.
     dropStatements();
-    if (m_read)
-        m_read->rollback();
+    if (m_read) {
+        if (m_connectionLost)
+            m_read->abandon();
+        else
+            m_read->rollback();
+    }
     m_readDepth = 0;
     m_attachment = 0;
     if (!QSqlDatabase::contains(m_name))
@@ -126,23 +131,7 @@ Result<std::shared_ptr<FirebirdStatement>> Database::prepared(const QString& sql
 
 Status Database::executeWrite(const QString& sql, const QVariantList& values)
 {
-    if (m_attachment == 0)
-        return noteError(DatabaseError::notConnected());
-    FirebirdTransaction transaction;
-    Status st = transaction.start(m_attachment, FirebirdTransaction::Mode::Write, m_lockTimeout);
-    if (st) {
-        auto statement = prepared(sql, transaction);
-        st = statement ? statement.value()->execute(transaction, values) : Status(statement.error());
-        if (st && statement.value()->hasCursor())
-            statement.value()->closeCursor();
-    }
-    if (st)
-        st = transaction.commit();
-    else
-        transaction.rollback();
-    if (!st)
-        return noteError(st.error());
-    return {};
+    return WriteTransaction::run(*this, [&](WriteTransaction& t) { return t.exec(sql, values); });
 }
 
 Result<FirebirdTransaction*> Database::beginRead()

@@ -1,5 +1,6 @@
 #include "data/FirebirdTransaction.h"
 
+#include "data/DatabaseError.h"
 #include "data/FirebirdClient.h"
 #include "data/FirebirdStatus.h"
 
@@ -63,7 +64,7 @@ Status FirebirdTransaction::commit()
         return {};
     }
     const Error error = FirebirdStatus::toError(status);
-    rollback();
+    rollbackAfter(error);
     return error;
 }
 
@@ -77,6 +78,14 @@ void FirebirdTransaction::rollback()
     // Whatever the outcome the handle is given up: when the connection is gone the server
     // ends the transaction with the attachment.
     m_handle = 0;
+}
+
+void FirebirdTransaction::rollbackAfter(const Error& cause)
+{
+    if (DatabaseError::isConnectionLost(cause))
+        abandon();
+    else
+        rollback();
 }
 
 } // namespace quelvo

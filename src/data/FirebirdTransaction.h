@@ -28,6 +28,11 @@ public:
     // Commits; when the commit fails, rolls back and returns the commit's error.
     Status commit();
     void rollback();
+    // Lets the transaction go without a word to the server: after the connection was lost a
+    // rollback may never be answered, and the server ends the transaction with the attachment.
+    void abandon() { m_handle = 0; }
+    // Rolls back, or abandons when `cause` says the connection was lost.
+    void rollbackAfter(const Error& cause);
 
     bool isActive() const { return m_handle != 0; }
     quint32 handle() const { return m_handle; }

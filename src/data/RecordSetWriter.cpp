@@ -31,7 +31,7 @@ Status RecordSetWriter::apply()
     if (st)
         st = m_transaction.commit(); // rolls back when the database refuses the commit
     else
-        m_transaction.rollback();
+        m_transaction.rollbackAfter(st.error());
     if (!st) {
         m_db.noteError(st.error());
         *root.m_store = std::move(*snapshot);

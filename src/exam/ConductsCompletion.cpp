@@ -23,10 +23,10 @@ Result<int> ConductsCompletion::run(const Progress& progress)
     auto missing = m_db.exec(QStringLiteral("SELECT T.TRABALHOID ") + kMissing + QStringLiteral(" ORDER BY 1"));
     if (!missing)
         return missing.error();
-    QList<qlonglong> keys;
+    QList<QVariant> keys;
     QSqlQuery& q = missing.value();
     while (q.next())
-        keys << q.value(0).toLongLong();
+        keys << q.value(0);
     const int total = static_cast<int>(keys.size());
     if (progress)
         progress(0, total);
@@ -39,16 +39,23 @@ Result<int> ConductsCompletion::run(const Progress& progress)
         columns += QStringLiteral(", CB%1").arg(i);
         flags += QStringLiteral(", 'N'");
     }
-    const QString insert = QStringLiteral("INSERT INTO CONDUTAS (TRABALHOID%1) SELECT T.TRABALHOID%2 FROM TRABALHO T "
-                                          "WHERE T.TRABALHOID BETWEEN ? AND ? AND NOT EXISTS "
-                                          "(SELECT 1 FROM CONDUTAS C WHERE C.TRABALHOID = T.TRABALHOID)")
-                               .arg(columns, flags);
+    // One statement per batch names its jobs by key (found through the primary key), so no
+    // job is looked at twice; a row another workstation wrote meanwhile is not written again.
+    const auto insertFor = [&columns, &flags](qsizetype count) {
+        QStringList marks(count, QStringLiteral("?"));
+        return QStringLiteral("INSERT INTO CONDUTAS (TRABALHOID%1) SELECT T.TRABALHOID%2 FROM TRABALHO T "
+                              "WHERE T.TRABALHOID IN (%3) AND NOT EXISTS "
+                              "(SELECT 1 FROM CONDUTAS C WHERE C.TRABALHOID = T.TRABALHOID)")
+            .arg(columns, flags, marks.join(QStringLiteral(", ")));
+    };
     if (Status st = m_db.beginTransaction(); !st)
         return st.error();
     int done = 0;
+    const QString fullBatch = insertFor(kBatch);
     for (int first = 0; first < total; first += kBatch) {
-        const int last = std::min(total, first + kBatch) - 1;
-        auto written = m_db.exec(insert, {keys.at(first), keys.at(last)});
+        const int count = std::min(total - first, kBatch);
+        const QVariantList batch(keys.begin() + first, keys.begin() + first + count);
+        auto written = m_db.exec(count == kBatch ? fullBatch : insertFor(count), batch);
         if (!written) {
             m_db.rollback();
             return written.error();
@@ -56,7 +63,7 @@ Result<int> ConductsCompletion::run(const Progress& progress)
         // Another workstation may have completed some meanwhile: what this one wrote counts.
         done += std::max(0, written.value().numRowsAffected());
         if (progress)
-            progress(last + 1, total);
+            progress(first + count, total);
     }
     if (Status st = m_db.commit(); !st)
         return st.error();

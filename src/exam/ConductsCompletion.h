@@ -13,7 +13,7 @@ class Database;
 // before the report centre opens, with the wait window's progress.
 //
 // All jobs without a row are found by one anti-join (not by comparing the last keys, which
-// misses a job without a row in the middle), and written in one transaction, a range of keys
+// misses a job without a row in the middle), and written in one transaction, a batch of keys
 // at a time: all or nothing.
 class ConductsCompletion
 {

@@ -3,10 +3,9 @@
 #include "core/AppContext.h"
 #include "data/Database.h"
 #include "data/DatabaseError.h"
-#include "data/FirebirdStatement.h"
-#include "data/FirebirdTransaction.h"
 #include "data/Provider.h"
 #include "data/RecordSet.h"
+#include "data/WriteTransaction.h"
 #include "reference/LocalTables.h"
 
 #include <QFileInfo>
@@ -55,40 +54,17 @@ QString folded(const QString& text)
     return out.toCaseFolded();
 }
 
-Result<int> countIn(Database& db, FirebirdTransaction& transaction, const QString& sql, const QVariantList& values)
-{
-    auto statement = db.prepared(sql, transaction);
-    if (!statement)
-        return statement.error();
-    FirebirdStatement& s = *statement.value();
-    if (Status st = s.execute(transaction, values); !st)
-        return st.error();
-    auto fetched = s.fetch();
-    if (!fetched) {
-        s.closeCursor();
-        return fetched.error();
-    }
-    auto v = fetched.value() ? s.value(0) : Result<QVariant>(QVariant(0));
-    s.closeCursor();
-    if (!v)
-        return v.error();
-    return v.value().toInt();
-}
-
 // The checks and the deletion, in the transaction given.
-Status deleteIn(Database& db, FirebirdTransaction& transaction, int exameId)
+Status deleteIn(WriteTransaction& t, int exameId)
 {
     for (const QString& sql : kUsesOfAnExam) {
-        auto uses = countIn(db, transaction, sql, {exameId});
+        auto uses = t.count(sql, {exameId});
         if (!uses)
             return uses.error();
         if (uses.value() > 0)
             return refusal(ExamCatalogue::kExamInUse);
     }
-    auto statement = db.prepared(QStringLiteral("DELETE FROM EXAME WHERE EXAMEID = ?"), transaction);
-    if (!statement)
-        return statement.error();
-    return statement.value()->execute(transaction, {exameId});
+    return t.exec(QStringLiteral("DELETE FROM EXAME WHERE EXAMEID = ?"), {exameId});
 }
 
 } // namespace
@@ -236,21 +212,12 @@ Status ExamCatalogue::deleteExam()
     Database* db = m_context.database;
     if (!db)
         return makeError(QStringLiteral("Não há conexão com o banco de dados."));
-    if (db->attachmentHandle() == 0)
-        return db->noteError(DatabaseError::notConnected());
     const int exameId = m_set->value(kExameId).toInt();
-    FirebirdTransaction transaction;
-    Status st = transaction.start(db->attachmentHandle(), FirebirdTransaction::Mode::Write, db->lockTimeout());
-    if (st)
-        st = deleteIn(*db, transaction, exameId);
-    if (st)
-        st = transaction.commit(); // rolls back itself when the database refuses the commit
-    else if (transaction.isActive())
-        transaction.rollback();
+    Status st = WriteTransaction::run(*db, [exameId](WriteTransaction& t) { return deleteIn(t, exameId); });
     if (!st) {
         if (st.error().code == CheckRefused)
             return st;
-        const Error& e = db->noteError(st.error());
+        const Error& e = st.error();
         if (DatabaseError::kindOf(e) == DatabaseError::Kind::Reference)
             return makeError(kExamInUse, e.detail.isEmpty() ? e.message : e.detail, CheckRefused);
         return e;

@@ -1,9 +1,11 @@
 #include "exam/ExamRecord.h"
 
+#include "appointments/DayBook.h"
 #include "core/AppContext.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
 #include "exam/ExamConclusion.h"
+#include "exam/ExamDeletion.h"
 #include "exam/ExamProviders.h"
 #include "exam/NextExamDate.h"
 
@@ -321,7 +323,16 @@ Status ExamRecord::newExam()
     if (Status st = m_emo->append(); !st)
         return st;
     m_askDismissed = left;
-    return {};
+    // The worker goes on the day's appointment book, the job keeps him booked.
+    if (bookWorker) {
+        QString contato;
+        if (m_formOpen)
+            contato =
+                m_emo->text(QStringLiteral("PRESSAO")).trimmed().isEmpty() ? DayBook::kNursing : DayBook::kAudiometry;
+        if (Status st = bookWorker(contato); !st)
+            return st;
+    }
+    return setConduct(kKeepBookedConduct, true);
 }
 
 Status ExamRecord::answerDismissed(DismissedAnswer answer)
@@ -485,6 +496,23 @@ void ExamRecord::cancel()
         m_emo->cancelUpdates();
     if (m_condutas->isActive())
         m_condutas->cancelUpdates();
+}
+
+Status ExamRecord::deleteCurrentExam()
+{
+    if (!hasExam())
+        return makeError(kNoExam);
+    if (!m_context.database)
+        return makeError(kNotConnected);
+    const QVariant id = currentExamId();
+    if (id.toLongLong() < 0 || m_emo->rowState() == RowState::Inserted) {
+        cancel();
+        return {};
+    }
+    cancel();
+    if (Status st = ExamDeletion::deleteExam(*m_context.database, id.toInt(), m_trabalhoId.toInt()); !st)
+        return st;
+    return reopen();
 }
 
 Status ExamRecord::moveAdmission()

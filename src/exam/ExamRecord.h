@@ -142,6 +142,9 @@ public:
     Status applyExam();
     // Discards every pending change of the exam.
     void cancel();
+    // Deletes the current exam (ExamDeletion) and reads the job's exams again; a new exam not
+    // saved yet is only discarded. The window asks first and checks the worker's protection.
+    Status deleteCurrentExam();
 
     // The next-exam date shown beside the conclusion: " Retorno: " and the date of the
     // evaluation row, the same date a save stores; empty without one.
@@ -170,6 +173,13 @@ public:
     // created with every conduct 'N' when the job has none.
     Status setConduct(int number, bool on);
     bool conduct(int number) const;
+
+    // Books the worker on the appointment book when a new exam is appended (the program
+    // connects the book); `contato` is where he goes first: "Enfermagem" with the exam window
+    // open and no blood pressure yet, "Audiometria" with one, empty with the window closed.
+    // Then the job's conduct "Manter agendado" (CB6) is ticked.
+    std::function<Status(const QString& contato)> bookWorker;
+    static constexpr int kKeepBookedConduct = 6;
 
     // The change log attaches here: called after each applied row of the exam and of the
     // conducts, with the table's change packet, only while the session's exam audit is on.

@@ -228,7 +228,17 @@ private Q_SLOTS:
         QVERIFY(!exams.hasExam());
         QCOMPARE(exams.hasExamToday().value(), false);
 
+        // A new exam books the worker: with the exam window open he goes to nursing first.
+        QStringList booked;
+        exams.bookWorker = [&booked](const QString& contato) -> Status {
+            booked << contato;
+            return {};
+        };
+        exams.setFormOpen(true);
         QVERIFY(exams.newExam());
+        exams.setFormOpen(false);
+        QCOMPARE(booked, QStringList{QStringLiteral("Enfermagem")});
+        QVERIFY(exams.conduct(ExamRecord::kKeepBookedConduct));
         QVERIFY(!exams.newExamNeedsAnswer());
         RecordSet* emo = exams.cdsEMO();
         QCOMPARE(emo->text(QStringLiteral("TIPO")), ExamRecord::kAdm);
@@ -245,7 +255,8 @@ private Q_SLOTS:
         QCOMPARE(evaluation(first, kAvaliacao).toString(), sv("Apto para a função"));
         QCOMPARE(evaluation(first, kRetorno).toString(), QStringLiteral("Anual"));
         QCOMPARE(evaluation(first, QStringLiteral("CONDICAO")).toString(), QStringLiteral("Normal"));
-        QCOMPARE(conducts(kJob), QStringLiteral("NNNNNNNNNNNNNNN"));
+        // "Manter agendado" ticked by the booking, every other conduct created 'N'.
+        QCOMPARE(conducts(kJob), QStringLiteral("NNNNNYNNNNNNNNN"));
         QCOMPARE(m_t.scalar(QStringLiteral("SELECT ADMISSAO FROM TRABALHO WHERE TRABALHOID = ?"), {kJob}).toDate(),
                  kToday);
         QCOMPARE(moved.count(), 1);
@@ -256,6 +267,8 @@ private Q_SLOTS:
         QCOMPARE(exams.hasExamToday().value(), true);
 
         QVERIFY(exams.newExam());
+        QCOMPARE(booked.size(), 2);
+        QCOMPARE(booked.last(), QString()); // window closed
         QCOMPARE(exams.cdsEMO()->text(QStringLiteral("TIPO")), ExamRecord::kPer);
         QVERIFY(exams.cdsEMO()->setValue(QStringLiteral("DATA"), QDate(2024, 7, 1)));
         QVERIFY(exams.save());
@@ -412,6 +425,32 @@ private Q_SLOTS:
         tables.clear();
         QVERIFY(exams.setConduct(3, true));
         QVERIFY(tables.isEmpty());
+    }
+
+    // Deleting marks the exam deleted; the job's conducts go only with its last exam.
+    void deletion_data()
+    {
+        QTest::addColumn<bool>("twoExams");
+        QTest::newRow("two exams: conducts kept") << true;
+        QTest::newRow("only exam: conducts gone") << false;
+    }
+    void deletion()
+    {
+        QFETCH(bool, twoExams);
+        if (twoExams)
+            addExam(790, kJob, QDate(2023, 6, 1), QStringLiteral("Adm"));
+        addExam(791, kJob, QDate(2024, 6, 1), QStringLiteral("Per"));
+        setConducts(kJob, QStringLiteral("NYNNNNNNNNNNNNY"));
+        ExamRecord exams(m_t.context);
+        QVERIFY(exams.openJob(kJob));
+        QCOMPARE(exams.currentExamId().toInt(), 791);
+        QVERIFY(exams.deleteCurrentExam());
+        QCOMPARE(m_t.scalar(QStringLiteral("SELECT EMO_APAGADO FROM EMO WHERE EMOID = 791")).toString().trimmed(),
+                 QStringLiteral("S"));
+        QCOMPARE(conducts(kJob), twoExams ? QStringLiteral("NYNNNNNNNNNNNNY") : QString());
+        QCOMPARE(exams.hasExam(), twoExams);
+        if (twoExams)
+            QCOMPARE(exams.currentExamId().toInt(), 790);
     }
 
     // The programmed exams of a function, by FUNCAOID.

@@ -3,10 +3,12 @@
 #include "app/CommandRegistry.h"
 #include "app/MainWindow.h"
 #include "app/ShellDialogs.h"
+#include "appointments/DayBook.h"
 #include "companies/SetupWindow.h"
 #include "core/AppContext.h"
 #include "core/Prompts.h"
 #include "data/PasswordGate.h"
+#include "data/RecordSet.h"
 #include "exam/ExamCatalogueWindow.h"
 #include "exam/ExamRecord.h"
 #include "exam/ExamWindow.h"
@@ -142,6 +144,23 @@ ExamRecord& ChildWindows::examRecord()
             if (const Status st = patient.openWorker(patient.currentId()); !st && m_context.prompts)
                 m_context.prompts->error(st.error().text());
         });
+        // A new exam books the worker on the day's appointment book.
+        m_dayBook = std::make_unique<DayBook>(m_context);
+        record->bookWorker = [this, &jobs](const QString& contato) -> Status {
+            PatientRecord& patient = patientRecord();
+            RecordSet* worker = patient.cdsCliente();
+            if (!patient.hasWorker())
+                return {};
+            DayBook::Worker booked;
+            booked.nomeId = patient.currentId().toInt();
+            booked.nome = worker->text(QStringLiteral("NOME"));
+            booked.sexo = worker->text(QStringLiteral("SEXO"));
+            booked.firmaId = jobs.hasJob() ? jobs.cdsTrabalho()->value(QStringLiteral("FIRMAID")) : QVariant();
+            if (m_dayBook->day() != m_context.today())
+                if (const Status st = m_dayBook->openDay(); !st)
+                    return st;
+            return m_dayBook->bookWorker(booked, contato);
+        };
         record->followJob(jobs.currentJobId());
     }
     return *m_examRecord;

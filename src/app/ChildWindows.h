@@ -16,6 +16,7 @@ namespace quelvo {
 
 class AppContext;
 class CommandRegistry;
+class DayBook;
 class ExamRecord;
 class JobModule;
 class LocalTables;
@@ -111,6 +112,7 @@ private:
     LocalTables* m_tables = nullptr;
     std::unique_ptr<PatientRecord> m_patientRecord;
     std::unique_ptr<JobModule> m_jobModule;
+    std::unique_ptr<DayBook> m_dayBook;
     std::unique_ptr<ExamRecord> m_examRecord;
     ExamWindowRegistry m_examRegistry;
     QPointer<SetupWindow> m_setup;

@@ -330,11 +330,16 @@ void ExamWindow::deleteRecord()
         prompts->notAuthorisedToDelete();
         return;
     }
-    prompts->ask({MessageRequest::Kind::Confirmation,
-                  Prompts::kConfirmTitle,
-                  kDeleteQuestion,
-                  {QStringLiteral("Sim"), QStringLiteral("Não")},
-                  1});
+    if (prompts->ask({MessageRequest::Kind::Confirmation,
+                      Prompts::kConfirmTitle,
+                      kDeleteQuestion,
+                      {QStringLiteral("Sim"), QStringLiteral("Não")},
+                      1}) != 0)
+        return;
+    show(m_record.deleteCurrentExam());
+    m_anamnesis->refresh();
+    m_evaluation->refresh();
+    updateActions();
 }
 
 void ExamWindow::print()
@@ -465,9 +470,8 @@ void ExamWindow::refineActions()
     actSalva()->setEnabled(editing);
     actCancela()->setEnabled(editing);
     actFecha()->setEnabled(!editing);
-    // Deleting an exam waits for the record's deletion; until then the command stays off.
-    actDeleta()->setEnabled(false);
-    actDeleta()->setToolTip(ExamWindowRegistry::kComingSoon);
+    // Only while the worker's "Não deletar dados" is off.
+    actDeleta()->setEnabled(!editing && exam && !m_evaluation->deletionGuardOn());
     actImprimir()->setEnabled(!editing && exam && m_registry.hasDocument(ExamWindowRegistry::Document::ExamSheet));
 
     auto gate = [this](QPushButton* b, bool registered, bool enabled) {

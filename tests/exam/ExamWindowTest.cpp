@@ -293,6 +293,30 @@ private Q_SLOTS:
         QCOMPARE(workerFlag("PROTEGECADASTRO"), QStringLiteral("Y"));
     }
 
+    // With the protection off "Deletar" asks the NR-7 question; "Sim" marks the exam deleted.
+    void deleteAfterQuestion_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("apagado");
+        QTest::newRow("Sim") << 0 << QStringLiteral("S");
+        QTest::newRow("Não") << 1 << QStringLiteral("N");
+    }
+    void deleteAfterQuestion()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, apagado);
+        setGuard("N");
+        addExam(1, kToday.addDays(-2), QStringLiteral("Per"));
+        openWindow();
+        QVERIFY(m_window->actDeleta()->isEnabled());
+        m_t->prompts.answerButton(answer);
+        m_window->actDeleta()->trigger();
+        QCOMPARE(m_t->prompts.texts(), QStringList{ExamWindow::kDeleteQuestion});
+        QCOMPARE(m_t->scalar(QStringLiteral("SELECT EMO_APAGADO FROM EMO WHERE EMOID = 1")).toString().trimmed(),
+                 apagado);
+        QCOMPARE(m_record->hasExam(), apagado == QStringLiteral("N"));
+    }
+
     // Closing puts the protection back for a saved exam, with the exam guard.
     void closingRestoresGuard()
     {

@@ -2,11 +2,10 @@
 
 #include "core/AppContext.h"
 #include "core/Prompts.h"
-#include "data/PasswordGate.h"
 #include "data/RecordSet.h"
 #include "exam/EvaluationText.h"
-#include "exam/ExamAdvice.h"
 #include "exam/ExamConclusion.h"
+#include "exam/ExamConductsPanel.h"
 #include "exam/ExamRecord.h"
 #include "exam/ExamWindowRegistry.h"
 #include "exam/NextExamDate.h"
@@ -45,7 +44,6 @@ const QString kRetorno = QStringLiteral("RETORNO");
 const QString kDataRetorno = QStringLiteral("DATARETORNO");
 const QString kTexto = QStringLiteral("TEXTO");
 const QString kExistente2 = QStringLiteral("EXISTENTE2");
-const QString kCondutas25 = QStringLiteral("CONDUTAS25");
 
 const QStringList kPathologyPages = {QStringLiteral("Existentes"), QStringLiteral("Existentes"),
                                      QStringLiteral("Adquiridas")};
@@ -61,14 +59,6 @@ const QStringList kReturnValues = {NextExamDate::kBienal, NextExamDate::kAnual, 
 const QStringList kReturnCaptions = {QStringLiteral("Bienal"), QStringLiteral("Anual"), QStringLiteral("Semestral"),
                                      QStringLiteral("Outro"), QStringLiteral("Sem retorno")};
 
-const QStringList kFixedConducts = {QStringLiteral("Controle laboratorial"), QStringLiteral("Retirar do PCMSO"),
-                                    QStringLiteral("Incluir no PCA"),        QStringLiteral("Usar questionários  "),
-                                    QStringLiteral("EMO incompleto"),        QStringLiteral("Manter agendado"),
-                                    QStringLiteral("Audio semestral")};
-
-const QString kExpressConducts3 = QStringLiteral("|Quelvo Express...   Condutas 3");
-const QString kExpressAso = QStringLiteral("|Quelvo Express...   ASO");
-
 } // namespace
 
 ExamEvaluationPage::ExamEvaluationPage(AppContext& context, ExamRecord& record, JobModule& jobs, PatientRecord& patient,
@@ -80,7 +70,11 @@ ExamEvaluationPage::ExamEvaluationPage(AppContext& context, ExamRecord& record, 
     setObjectName(QStringLiteral("avaliacaoPage"));
     auto* layout = new QGridLayout(this);
     layout->addWidget(buildPathologies(), 0, 0);
-    layout->addWidget(buildConducts(), 0, 1);
+    m_conducts = new ExamConductsPanel(context, record, patient, customizer, this);
+    layout->addWidget(m_conducts, 0, 1);
+    connect(m_conducts, &ExamConductsPanel::conductsDone, this, &ExamEvaluationPage::conductsDone);
+    connect(m_conducts, &ExamConductsPanel::guardChanged, this, &ExamEvaluationPage::guardChanged);
+    connect(m_conducts, &ExamConductsPanel::pcaTicked, this, &ExamEvaluationPage::pcaTicked);
 
     auto* texts = new QVBoxLayout;
     texts->addWidget(titleLabel(QStringLiteral("Avaliação"), QStringLiteral("avaliacaoTextoLabel"), this));
@@ -102,8 +96,9 @@ ExamEvaluationPage::ExamEvaluationPage(AppContext& context, ExamRecord& record, 
         connect(set, &RecordSet::currentChanged, this, &ExamEvaluationPage::refresh);
     }
     connect(m_record.cdsAvaliacao(), &RecordSet::valueChanged, this, &ExamEvaluationPage::showEvaluation);
-    connect(m_record.cdsCondutas(), &RecordSet::valueChanged, this, &ExamEvaluationPage::showConducts);
-    connect(&m_patient, &PatientRecord::workerChanged, this, &ExamEvaluationPage::showConducts);
+    connect(m_record.cdsCondutas(), &RecordSet::valueChanged, m_conducts, &ExamConductsPanel::showConducts);
+    connect(&m_patient, &PatientRecord::workerChanged, m_conducts, &ExamConductsPanel::showConducts);
+    connect(&m_patient, &PatientRecord::workerChanged, this, &ExamEvaluationPage::showWorkerPathologies);
     refresh();
 }
 
@@ -147,95 +142,6 @@ QWidget* ExamEvaluationPage::buildPathologies()
         m_pathologies->addWidget(w);
     }
     layout->addWidget(m_pathologies, 1);
-    return box;
-}
-
-QWidget* ExamEvaluationPage::buildConducts()
-{
-    auto* box = new QGroupBox(QStringLiteral(" Condutas "), this);
-    box->setObjectName(QStringLiteral("condutasGroupBox"));
-    auto* layout = new QVBoxLayout(box);
-    m_conducts = new QStackedWidget(box);
-    m_conducts->setObjectName(QStringLiteral("condutasStackedWidget"));
-
-    for (int i = 1; i <= 15; ++i) {
-        auto* check = new QCheckBox(i <= 7 ? kFixedConducts.at(i - 1) : QStringLiteral("Conduta %1").arg(i), box);
-        check->setObjectName(QStringLiteral("conduta%1CheckBox").arg(i));
-        connect(check, &QCheckBox::clicked, this, [this, i](bool checked) { jobConductClicked(i, checked); });
-        if (i >= 8 && m_customizer)
-            m_customizer->attachCaption(check, 33 + i - 8);
-        m_jobConducts << check;
-    }
-    for (int i = 1; i <= 8; ++i) {
-        auto* check = new QCheckBox(QStringLiteral("NR %1").arg(i), box);
-        check->setObjectName(QStringLiteral("nr%1CheckBox").arg(i));
-        connect(check, &QCheckBox::clicked, this, [this, i](bool checked) { workerConductClicked(i, checked); });
-        if (m_customizer)
-            m_customizer->attachCaption(check, 231 + i - 1);
-        m_workerConducts << check;
-    }
-    for (int i = 35; i <= 42; ++i) {
-        auto* check = new QCheckBox(QStringLiteral("Conduta %1").arg(i), box);
-        check->setObjectName(QStringLiteral("conduta%1CheckBox").arg(i));
-        connect(check, &QCheckBox::clicked, this, [this, i](bool checked) { examConductClicked(i, checked); });
-        if (m_customizer)
-            m_customizer->attachCaption(check, 204 + i - 35);
-        m_examConducts << check;
-    }
-    m_guard = new QCheckBox(kGuardCaption, box);
-    m_guard->setObjectName(QStringLiteral("naoDeletarCheckBox"));
-    m_guard->setToolTip(kGuardHint);
-    connect(m_guard, &QCheckBox::clicked, this, &ExamEvaluationPage::guardClicked);
-
-    auto* first = new QWidget(m_conducts);
-    auto* firstLayout = new QVBoxLayout(first);
-    for (int i = 0; i < 7; ++i)
-        firstLayout->addWidget(m_jobConducts[i]);
-    firstLayout->addSpacing(8);
-    firstLayout->addWidget(m_guard);
-    firstLayout->addStretch(1);
-    auto* second = new QWidget(m_conducts);
-    auto* secondLayout = new QGridLayout(second);
-    for (int i = 0; i < 8; ++i) {
-        secondLayout->addWidget(m_jobConducts[7 + i], i, 0);
-        secondLayout->addWidget(m_workerConducts[i], i, 1);
-    }
-    auto* third = new QWidget(m_conducts);
-    auto* thirdLayout = new QVBoxLayout(third);
-    for (QCheckBox* c : m_examConducts)
-        thirdLayout->addWidget(c);
-    thirdLayout->addStretch(1);
-    for (QWidget* w : {first, second, third})
-        m_conducts->addWidget(w);
-    layout->addWidget(m_conducts, 1);
-
-    auto* foot = new QHBoxLayout;
-    auto* back = new QToolButton(box);
-    back->setObjectName(QStringLiteral("condutaAnteriorToolButton"));
-    back->setArrowType(Qt::LeftArrow);
-    auto* forward = new QToolButton(box);
-    forward->setObjectName(QStringLiteral("condutaProximaToolButton"));
-    forward->setArrowType(Qt::RightArrow);
-    connect(back, &QToolButton::clicked, this, [this] { stepConduct(-1); });
-    connect(forward, &QToolButton::clicked, this, [this] { stepConduct(1); });
-    m_conductPageLabel = new QLabel(box);
-    m_conductPageLabel->setObjectName(QStringLiteral("condutaPaginaLabel"));
-    m_express = new QPushButton(box);
-    m_express->setObjectName(QStringLiteral("expressAvaliacaoPushButton"));
-    connect(m_express, &QPushButton::clicked, this, [this] {
-        if (conductPage() < 2) {
-            showConductPage(conductPage() + 1);
-        } else {
-            showConductPage(0);
-            Q_EMIT conductsDone();
-        }
-    });
-    foot->addWidget(back);
-    foot->addWidget(m_conductPageLabel);
-    foot->addWidget(forward);
-    foot->addStretch(1);
-    foot->addWidget(m_express);
-    layout->addLayout(foot);
     return box;
 }
 
@@ -286,7 +192,55 @@ QWidget* ExamEvaluationPage::buildConclusion()
 
 QAbstractButton* ExamEvaluationPage::expressButton() const
 {
-    return m_express;
+    return m_conducts->expressButton();
+}
+
+int ExamEvaluationPage::conductPage() const
+{
+    return m_conducts->conductPage();
+}
+
+void ExamEvaluationPage::showConductPage(int page)
+{
+    m_conducts->showConductPage(page);
+}
+
+void ExamEvaluationPage::captionPca(const QString& type)
+{
+    m_conducts->captionPca(type);
+}
+
+bool ExamEvaluationPage::deletionGuardOn() const
+{
+    return m_conducts->deletionGuardOn();
+}
+
+Status ExamEvaluationPage::restoreGuard()
+{
+    return m_conducts->restoreGuard();
+}
+
+void ExamEvaluationPage::showWorkerPathologies()
+{
+    for (int i = 0; i < 19; ++i) {
+        const QSignalBlocker block(m_pathologyBoxes[1][i]);
+        m_pathologyBoxes[1][i]->setChecked(
+            WorkerFlags::isOn(m_patient, kExistente2, QStringLiteral("CB%1").arg(i + 1)));
+    }
+}
+
+void ExamEvaluationPage::pcaTicked()
+{
+    if (!m_record.hasExam())
+        return;
+    RecordSet* eval = m_record.cdsAvaliacao();
+    if (!eval->isEmpty() && eval->text(kCondicao).trimmed() != kConditionValues.first())
+        return;
+    if (const Status st = beginEvaluation(); st)
+        eval->setValue(kCondicao, kConditionValues.at(1));
+    else
+        show(st);
+    showEvaluation();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -308,37 +262,6 @@ void ExamEvaluationPage::stepPathology(int delta)
     showPathologyPage((pathologyPage() + delta + 3) % 3);
 }
 
-int ExamEvaluationPage::conductPage() const
-{
-    return m_conducts->currentIndex();
-}
-
-void ExamEvaluationPage::showConductPage(int page)
-{
-    // Leaving the first page puts the protection back on for a saved exam.
-    if (conductPage() == 0 && page != 0 && !deletionGuardOn()) {
-        const QVariant id = m_record.currentExamId();
-        if (!id.isNull() && id.toLongLong() > 0)
-            show(restoreGuard());
-    }
-    m_conducts->setCurrentIndex(qBound(0, page, 2));
-    m_conductPageLabel->setText(QString::number(conductPage() + 1));
-    m_express->setToolTip(conductPage() == 0   ? kExpressConducts3.chopped(1) + QLatin1Char('2')
-                          : conductPage() == 1 ? kExpressConducts3
-                                               : kExpressAso);
-}
-
-void ExamEvaluationPage::stepConduct(int delta)
-{
-    const int page = conductPage() + delta;
-    if (page > 2) {
-        showConductPage(0);
-        Q_EMIT conductsDone();
-        return;
-    }
-    showConductPage(page < 0 ? 0 : page);
-}
-
 // ---------------------------------------------------------------------------------------
 // Showing
 
@@ -354,7 +277,8 @@ void ExamEvaluationPage::showing()
 void ExamEvaluationPage::refresh()
 {
     showEvaluation();
-    showConducts();
+    m_conducts->showConducts();
+    showWorkerPathologies();
     showText();
     m_report->setPlainText(m_registry.audiometryReport(m_record.currentExamId()));
 }
@@ -398,33 +322,6 @@ void ExamEvaluationPage::showEvaluation()
     m_showing = false;
 }
 
-void ExamEvaluationPage::showConducts()
-{
-    for (int i = 0; i < m_jobConducts.size(); ++i) {
-        const QSignalBlocker block(m_jobConducts[i]);
-        m_jobConducts[i]->setChecked(m_record.conduct(i + 1));
-    }
-    RecordSet* exam = m_record.cdsCondutas24();
-    const bool hasExam = m_record.hasExam() && exam->isActive() && !exam->isEmpty();
-    for (int i = 0; i < m_examConducts.size(); ++i) {
-        const QSignalBlocker block(m_examConducts[i]);
-        m_examConducts[i]->setChecked(hasExam &&
-                                      exam->text(QStringLiteral("CB%1").arg(35 + i)).trimmed() == QStringLiteral("S"));
-    }
-    for (int i = 0; i < m_workerConducts.size(); ++i) {
-        const QSignalBlocker block(m_workerConducts[i]);
-        m_workerConducts[i]->setChecked(
-            WorkerFlags::isOn(m_patient, kCondutas25, QStringLiteral("NR%1").arg(i + 1), QStringLiteral("S")));
-    }
-    for (int i = 0; i < 19; ++i) {
-        const QSignalBlocker block(m_pathologyBoxes[1][i]);
-        m_pathologyBoxes[1][i]->setChecked(
-            WorkerFlags::isOn(m_patient, kExistente2, QStringLiteral("CB%1").arg(i + 1)));
-    }
-    const QSignalBlocker block(m_guard);
-    m_guard->setChecked(deletionGuardOn());
-}
-
 void ExamEvaluationPage::showText()
 {
     if (m_writingText)
@@ -452,13 +349,7 @@ void ExamEvaluationPage::showFace()
         m_face = Face::None;
     static const QStringList faces = {QStringLiteral("☺"), QStringLiteral("😐"), QStringLiteral("☹"),
                                       QStringLiteral(">>")};
-    m_express->setText(faces.at(static_cast<int>(m_face)));
-}
-
-void ExamEvaluationPage::captionPca(const QString& type)
-{
-    m_jobConducts[kPcaConduct - 1]->setText(type.trimmed() == ExamRecord::kDem ? QStringLiteral("Excluir do PCA")
-                                                                               : QStringLiteral("Incluir no PCA"));
+    m_conducts->expressButton()->setText(faces.at(static_cast<int>(m_face)));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -570,39 +461,6 @@ void ExamEvaluationPage::returnDatePicked()
     showEvaluation();
 }
 
-void ExamEvaluationPage::jobConductClicked(int number, bool checked)
-{
-    show(m_record.setConduct(number, checked));
-    // The hearing-conservation programme is for a worker whose condition is not normal.
-    if (number == kPcaConduct && checked && m_record.hasExam()) {
-        RecordSet* eval = m_record.cdsAvaliacao();
-        const bool normal = eval->isEmpty() || eval->text(kCondicao).trimmed() == kConditionValues.first();
-        if (normal) {
-            if (const Status st = beginEvaluation(); st)
-                eval->setValue(kCondicao, kConditionValues.at(1));
-            else
-                show(st);
-        }
-    }
-    showConducts();
-    showEvaluation();
-}
-
-void ExamEvaluationPage::examConductClicked(int number, bool checked)
-{
-    const QString setName = QStringLiteral("cdsCondutas24");
-    Status st = beginNested(setName);
-    if (st) {
-        RecordSet* set = m_record.cdsCondutas24();
-        set->setValue(QStringLiteral("CB%1").arg(number), checked ? QStringLiteral("S") : QStringLiteral("N"));
-        st = set->post();
-        if (st && !m_record.cdsEMO()->isEditing())
-            st = m_record.applyExam();
-    }
-    show(st);
-    showConducts();
-}
-
 void ExamEvaluationPage::pathologyClicked(int page, int number, bool checked)
 {
     const QString field = QStringLiteral("CB%1").arg(number);
@@ -625,73 +483,7 @@ void ExamEvaluationPage::pathologyClicked(int page, int number, bool checked)
     }
     show(st);
     showEvaluation();
-    showConducts();
-}
-
-void ExamEvaluationPage::workerConductClicked(int number, bool checked)
-{
-    show(WorkerFlags::set(m_patient, kCondutas25, QStringLiteral("NR%1").arg(number),
-                          checked ? QStringLiteral("S") : QStringLiteral("N")));
-    showConducts();
-    if (checked)
-        advise(number);
-}
-
-void ExamEvaluationPage::advise(int conduct)
-{
-    if ((conduct != 6 && conduct != 7) || !m_context.prompts || !m_record.hasExam())
-        return;
-    ExamAdvice::Facts facts;
-    RecordSet* emo = m_record.cdsEMO();
-    facts.examType = emo->text(QStringLiteral("TIPO"));
-    facts.weight = emo->text(QStringLiteral("PESO"));
-    facts.height = emo->text(QStringLiteral("ALTURA"));
-    facts.pressure = emo->text(QStringLiteral("PRESSAO"));
-    RecordSet* eval = m_record.cdsAvaliacao();
-    facts.period = eval->isActive() && !eval->isEmpty() ? eval->text(kRetorno) : QString();
-    RecordSet* worker = m_patient.cdsCliente();
-    if (m_patient.hasWorker() && !worker->value(QStringLiteral("IdadeAtual")).isNull())
-        facts.age = worker->value(QStringLiteral("IdadeAtual")).toInt();
-    RecordSet* results = m_record.cdsExLab();
-    if (results->isActive()) {
-        const int column = results->fieldIndex(QStringLiteral("TIPOEXID"));
-        for (int row = 0; row < results->count(); ++row)
-            facts.exams.insert(results->valueAt(row, column).toInt());
-    }
-    const QString text = conduct == 7 ? ExamAdvice::nr7(facts) : ExamAdvice::nr6(facts);
-    if (!text.isEmpty())
-        m_context.prompts->ask({MessageRequest::Kind::Warning, ExamAdvice::kTitle, text, {QStringLiteral("OK")}, 0});
-}
-
-bool ExamEvaluationPage::deletionGuardOn() const
-{
-    // Without the worker's row the protection counts as on: nothing may be deleted.
-    const QString value = WorkerFlags::value(m_patient, WorkerFlags::kCadastro2, WorkerFlags::kDeletionGuard);
-    return value != kNo;
-}
-
-Status ExamEvaluationPage::restoreGuard()
-{
-    if (deletionGuardOn())
-        return {};
-    const Status st = WorkerFlags::set(m_patient, WorkerFlags::kCadastro2, WorkerFlags::kDeletionGuard, kYes);
-    showConducts();
-    Q_EMIT guardChanged(deletionGuardOn());
-    return st;
-}
-
-void ExamEvaluationPage::guardClicked(bool checked)
-{
-    Status st;
-    if (checked) {
-        st = WorkerFlags::set(m_patient, WorkerFlags::kCadastro2, WorkerFlags::kDeletionGuard, kYes);
-    } else if (m_context.prompts && PasswordGate::ask(*m_context.prompts, m_context.session, PasswordGate::Delete) ==
-                                        PasswordGate::Accepted) {
-        st = WorkerFlags::set(m_patient, WorkerFlags::kCadastro2, WorkerFlags::kDeletionGuard, kNo);
-    }
-    show(st);
-    showConducts();
-    Q_EMIT guardChanged(deletionGuardOn());
+    showWorkerPathologies();
 }
 
 void ExamEvaluationPage::textEdited()

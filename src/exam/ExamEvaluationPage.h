@@ -21,6 +21,7 @@ class QToolButton;
 namespace quelvo {
 
 class AppContext;
+class ExamConductsPanel;
 class ExamRecord;
 class ExamWindowRegistry;
 class JobModule;
@@ -36,8 +37,6 @@ class ExamEvaluationPage : public QWidget
     Q_OBJECT
 public:
     static inline const QString kCaption = QStringLiteral("   Avaliação   ");
-    static inline const QString kGuardCaption = QStringLiteral("Não deletar dados");
-    static inline const QString kGuardHint = QStringLiteral("Checado, não permite deletar dados. (padrão)");
     static inline const QString kValidityTitle = QStringLiteral("VALIDADE DO ASO");
     static inline const QString kValidityQuestion =
         QStringLiteral("Existem riscos ocupacionais nesta função.\nAlterar o retorno?");
@@ -46,14 +45,11 @@ public:
     static constexpr int kMaxTextLines = 9;
     enum class Face { Smiling, Neutral, Sad, None };
 
-    // Conducts of the job whose checks the page runs.
-    static constexpr int kPcaConduct = 3;
-    static constexpr int kIncompleteConduct = 5;
-
     ExamEvaluationPage(AppContext& context, ExamRecord& record, JobModule& jobs, PatientRecord& patient,
                        const ExamWindowRegistry& registry, ScreenCustomizer* customizer, QWidget* parent = nullptr);
     ~ExamEvaluationPage() override;
 
+    ExamConductsPanel* conducts() const { return m_conducts; }
     QAbstractButton* expressButton() const;
     Face face() const { return m_face; }
 
@@ -88,28 +84,22 @@ Q_SIGNALS:
 
 private:
     QWidget* buildPathologies();
-    QWidget* buildConducts();
     QWidget* buildConclusion();
     QGroupBox* radioGroup(const QString& title, const QString& name, const QStringList& captions, QButtonGroup*& group);
     void stepPathology(int delta);
-    void stepConduct(int delta);
     void showEvaluation();
-    void showConducts();
     void showText();
     void showFace();
+    void showWorkerPathologies();
+    void pcaTicked();
     Status beginEvaluation();
     Status beginNested(const QString& setName);
     void conclusionClicked(int index);
     void conditionClicked(int index);
     void returnClicked(int index);
     void returnDatePicked();
-    void jobConductClicked(int number, bool checked);
-    void examConductClicked(int number, bool checked);
     void pathologyClicked(int page, int number, bool checked);
-    void workerConductClicked(int number, bool checked);
-    void guardClicked(bool checked);
     void textEdited();
-    void advise(int conduct);
     void show(const Status& status);
 
     AppContext& m_context;
@@ -121,12 +111,6 @@ private:
     QStackedWidget* m_pathologies = nullptr;
     QLabel* m_pathologyTitle = nullptr;
     QList<QList<QCheckBox*>> m_pathologyBoxes;
-    QStackedWidget* m_conducts = nullptr;
-    QLabel* m_conductPageLabel = nullptr;
-    QList<QCheckBox*> m_jobConducts;    // CB1 ... CB15
-    QList<QCheckBox*> m_examConducts;   // CB35 ... CB42
-    QList<QCheckBox*> m_workerConducts; // NR1 ... NR8
-    QCheckBox* m_guard = nullptr;
     QPlainTextEdit* m_text = nullptr;
     QPlainTextEdit* m_report = nullptr;
     QButtonGroup* m_conclusion = nullptr;
@@ -134,7 +118,7 @@ private:
     QButtonGroup* m_return = nullptr;
     QDateEdit* m_returnDate = nullptr;
     QLabel* m_returnPreview = nullptr;
-    QPushButton* m_express = nullptr;
+    ExamConductsPanel* m_conducts = nullptr;
     Face m_face = Face::None;
     bool m_showing = false;
     bool m_writingText = false;

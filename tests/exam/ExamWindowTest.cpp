@@ -3,6 +3,7 @@
 #include "data/RecordSet.h"
 #include "exam/ExamAdvice.h"
 #include "exam/ExamAnamnesisPage.h"
+#include "exam/ExamConductsPanel.h"
 #include "exam/ExamEvaluationPage.h"
 #include "exam/ExamRecord.h"
 #include "exam/ExamWindowRegistry.h"
@@ -284,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(m_window->showPage(m_window->evaluationPage()));
         auto* guard = find<QCheckBox>("naoDeletarCheckBox");
         QVERIFY(guard->isChecked());
-        QCOMPARE(guard->toolTip(), ExamEvaluationPage::kGuardHint);
+        QCOMPARE(guard->toolTip(), ExamConductsPanel::kGuardHint);
         m_t->prompts.answerNext(QVariant()); // Esc in the password box
         guard->click();
         QCOMPARE(m_t->prompts.texts().last(), QStringLiteral("AÇÃO NÃO AUTORIZADA!!!"));

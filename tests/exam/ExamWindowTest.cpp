@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -247,6 +248,14 @@ private Q_SLOTS:
         QCOMPARE(m_t->prompts.texts(), QStringList{ExamWindow::kAsoMissing});
         QCOMPARE(m_window->pages()->currentWidget(), static_cast<QWidget*>(m_window->evaluationPage()));
         QVERIFY(m_asoPrinted.isEmpty());
+
+        // Kept with the run's artifacts for a look at the window.
+        const QDir artifacts(qEnvironmentVariable("QUELVO_TEST_ARTIFACTS", QDir::tempPath()));
+        artifacts.mkpath(QStringLiteral("."));
+        m_window->resize(1100, 760);
+        m_window->grab().save(artifacts.filePath(QStringLiteral("frmEMO-avaliacao.png")));
+        QVERIFY(m_window->showPage(m_window->anamnesisPage()));
+        m_window->grab().save(artifacts.filePath(QStringLiteral("frmEMO-anamnese.png")));
     }
 
     // "Bienal" on a job with risks asks the validity; the answer is what is stored.

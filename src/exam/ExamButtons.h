@@ -2,7 +2,10 @@
 
 #include "core/Result.h"
 
+#include <QHash>
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
@@ -10,9 +13,9 @@ namespace quelvo {
 
 class Database;
 
-// The captions of the exam page's buttons: the catalogue exam that holds each button number
-// (EXAME.BOTAO) gives the button its name and its exam. A button no exam holds shows its
-// number and carries no exam.
+// The catalogue as the exam page uses it. The catalogue exam that holds a button number
+// (EXAME.BOTAO) gives that button its name and its exam; a button no exam holds shows its
+// number and carries no exam. The names, ordered by name, feed the grid's exam picker.
 class ExamButtons
 {
 public:
@@ -35,8 +38,15 @@ public:
     QVariant examOf(int button) const;
     bool isAssigned(int button) const { return m_entries.contains(button); }
 
+    // Every catalogue exam (key, name), ordered by name.
+    const QList<QPair<QVariant, QString>>& names() const { return m_names; }
+    // The name of a catalogue exam; empty when the key is unknown.
+    QString nameOf(const QVariant& exameId) const;
+
 private:
     QMap<int, Entry> m_entries;
+    QList<QPair<QVariant, QString>> m_names;
+    QHash<int, QString> m_byKey;
 };
 
 } // namespace quelvo

@@ -2,8 +2,16 @@
 
 #include "core/AppContext.h"
 #include "core/Prompts.h"
+#include "data/PasswordGate.h"
 #include "data/RecordSet.h"
+#include "exam/AudiometryResult.h"
+#include "exam/DateCellDelegate.h"
+#include "exam/ExamCatalogue.h"
+#include "exam/ExamCatalogueWindow.h"
 #include "exam/ExamRecord.h"
+#include "exam/FlagCellDelegate.h"
+#include "exam/FunctionExamProgramming.h"
+#include "ui/PickerDelegate.h"
 #include "ui/RecordGrid.h"
 #include "ui/RecordNavigator.h"
 #include "ui/TitleLabel.h"
@@ -12,6 +20,7 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -23,7 +32,24 @@ namespace quelvo {
 
 namespace {
 
-const QString kComingSoon = QStringLiteral("Disponível em breve");
+using Target = FunctionExamProgramming::Target;
+
+const QString kTipoExId = QStringLiteral("TIPOEXID");
+const QString kData = QStringLiteral("DATA");
+const QString kGravidade = QStringLiteral("GRAVIDADE");
+const QString kRowKey = QStringLiteral("EXAMEID");
+// The columns of the grid, in order.
+const QStringList kColumns = {QStringLiteral("RecNO"),     kTipoExId,
+                              QStringLiteral("MATERIAL"),  kData,
+                              QStringLiteral("AVALIACAO"), QStringLiteral("RESULTADO"),
+                              QStringLiteral("ORIGEM"),    kGravidade};
+
+// The tool tip of a hint written as "short|long": the long part.
+QString longHint(const QString& hint)
+{
+    const int bar = hint.indexOf(QLatin1Char('|'));
+    return bar < 0 ? hint : hint.mid(bar + 1);
+}
 
 int firstButtonOf(int page)
 {
@@ -33,7 +59,9 @@ int firstButtonOf(int page)
 } // namespace
 
 ExamTestsPage::ExamTestsPage(AppContext& context, ExamRecord& record, QWidget* parent)
-    : QWidget(parent), m_context(context), m_record(record), m_runDialog([](QDialog& dialog) { dialog.exec(); })
+    : QWidget(parent), m_context(context), m_record(record),
+      m_programming(std::make_unique<FunctionExamProgramming>(record)),
+      m_runDialog([](QDialog& dialog) { dialog.exec(); })
 {
     setObjectName(QStringLiteral("examesPage"));
     auto* layout = new QVBoxLayout(this);
@@ -117,11 +145,18 @@ QWidget* ExamTestsPage::buildButtonPanel()
     addCommand(m_pcmso, QStringLiteral("PCMSO"), QStringLiteral("pcmsoPushButton"));
     addCommand(m_express, QStringLiteral("Expresso"), QStringLiteral("expressoPushButton"));
     addCommand(m_print, QStringLiteral("Imprimir"), QStringLiteral("imprimirPushButton"));
-    for (QPushButton* button : {m_admission, m_others, m_dismissal, m_pcmso}) {
-        button->setEnabled(false);
-        button->setToolTip(kComingSoon);
-    }
+    m_admission->setToolTip(longHint(kAdmissionHint));
+    m_others->setToolTip(longHint(kOthersHint));
+    m_dismissal->setToolTip(longHint(kDismissalHint));
+    m_pcmso->setToolTip(longHint(kPcmsoHint));
+    m_express->setToolTip(QStringLiteral("Quelvo Express..."));
+    m_print->setToolTip(QStringLiteral("Imprimir a requisição de exames"));
+    connect(m_admission, &QPushButton::clicked, this, [this] { addProgrammed(int(Target::Admission)); });
+    connect(m_others, &QPushButton::clicked, this, [this] { addProgrammed(int(Target::Other)); });
+    connect(m_dismissal, &QPushButton::clicked, this, [this] { addProgrammed(int(Target::Dismissal)); });
+    connect(m_pcmso, &QPushButton::clicked, this, &ExamTestsPage::programFunction);
     connect(m_express, &QPushButton::clicked, this, &ExamTestsPage::expressClicked);
+    updateProgrammedButtons();
     commands->addStretch(1);
     layout->addLayout(commands);
     return panel;
@@ -133,16 +168,31 @@ QWidget* ExamTestsPage::buildGridPanel()
     panel->setObjectName(QStringLiteral("examesGridPanel"));
     auto* layout = new QVBoxLayout(panel);
     m_grid = new RecordGrid(QStringLiteral("examesTableView"), panel);
-    m_grid->setRecordSet(m_record.cdsExLab(),
-                         {QStringLiteral("RecNO"), QStringLiteral("EXAME"), QStringLiteral("MATERIAL"),
-                          QStringLiteral("DATA"), QStringLiteral("AVALIACAO"), QStringLiteral("RESULTADO"),
-                          QStringLiteral("ORIGEM"), QStringLiteral("GRAVIDADE")},
+    m_grid->setRecordSet(m_record.cdsExLab(), kColumns,
                          {QStringLiteral("N#"), QStringLiteral("Exame"), QStringLiteral("Material"),
                           QStringLiteral("Data"), QStringLiteral("AVALIAÇÃO"), QStringLiteral("Resultado"),
                           QStringLiteral("Origem"), QStringLiteral("ASO")});
+    // The exam column holds the catalogue key and shows its name; its picker lists by name.
+    auto* picker = new PickerDelegate([this](const QModelIndex&) { return m_buttons.names(); },
+                                      [this](const QVariant& key) { return m_buttons.nameOf(key); }, m_grid);
+    m_grid->setItemDelegateForColumn(kColumns.indexOf(kTipoExId), picker);
+    m_dateDelegate = new DateCellDelegate(m_grid);
+    m_grid->setItemDelegateForColumn(kColumns.indexOf(kData), m_dateDelegate);
+    m_asoDelegate = new FlagCellDelegate(QStringLiteral("S"), m_grid);
+    m_grid->setItemDelegateForColumn(kColumns.indexOf(kGravidade), m_asoDelegate);
+    m_grid->horizontalHeader()->setSectionsClickable(true);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &ExamTestsPage::titleClicked);
+    connect(m_grid, &QAbstractItemView::clicked, this, &ExamTestsPage::gridClicked);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &ExamTestsPage::gridCellEntered);
+    connect(m_dateDelegate, &DateCellDelegate::dateStored, this, &ExamTestsPage::gridDateStored);
     layout->addWidget(m_grid, 1);
+
     m_navigator = new RecordNavigator(QStringLiteral("exames"), panel);
     m_navigator->setRecordSet(m_record.cdsExLab());
+    m_navigator->button(RecordNavigator::Prior)->hide();
+    m_navigator->button(RecordNavigator::Next)->hide();
+    m_navigator->setCommand(RecordNavigator::Delete, QStringLiteral("Apagar este exame complementar"),
+                            [this] { removeRow(); });
     layout->addWidget(m_navigator);
     return panel;
 }
@@ -174,7 +224,7 @@ QAbstractButton* ExamTestsPage::examButton(int number) const
 void ExamTestsPage::reloadCaptions()
 {
     if (const Status st = m_buttons.load(m_context.database); !st) {
-        show(st);
+        report(st);
         return;
     }
     for (int number = ExamButtons::kFirst; number <= ExamButtons::kLast; ++number)
@@ -187,12 +237,41 @@ void ExamTestsPage::reloadCaptions()
 void ExamTestsPage::showing()
 {
     reloadCaptions();
+    reloadProgrammedLists();
+    m_grid->showCurrent();
+}
+
+void ExamTestsPage::reloadProgrammedLists()
+{
+    report(m_programming->openFor(m_record.jobId()));
+    updateProgrammedButtons();
+}
+
+void ExamTestsPage::updateProgrammedButtons()
+{
+    // "Admissional" and "Outros" appear only with a list to add; "Demissional" stays in
+    // place, enabled only with one.
+    m_admission->setVisible(m_programming->hasRows(Target::Admission));
+    m_others->setVisible(m_programming->hasRows(Target::Other));
+    m_dismissal->setEnabled(m_programming->hasRows(Target::Dismissal));
 }
 
 Status ExamTestsPage::leaving()
 {
     if (Status st = m_record.postResultRow(); !st)
         return st;
+    return applyRows();
+}
+
+Status ExamTestsPage::applyRows()
+{
+    RecordSet* rows = m_record.cdsExLab();
+    if (!m_record.hasExam() || !rows->isActive() || rows->isEditing() || !rows->hasChanges())
+        return {};
+    // The rows of an exam not saved yet are written with it, under its key.
+    const QVariant exam = m_record.currentExamId();
+    if (exam.isNull() || exam.toLongLong() < 0)
+        return {};
     return m_record.applyExam();
 }
 
@@ -250,29 +329,170 @@ void ExamTestsPage::examButtonClicked(int number)
     if (!m_record.hasExam())
         return;
     if (!m_record.isLastExam()) {
-        show(makeError(ExamRecord::kOlderExam));
+        report(makeError(ExamRecord::kOlderExam));
         return;
     }
     // A button no catalogue exam holds carries nothing to add.
     const QVariant exam = m_buttons.examOf(number);
     if (exam.isNull())
         return;
-    show(addExam(exam));
+    report(addExam(exam));
 }
 
 void ExamTestsPage::openCatalogue(int number)
 {
-    Q_UNUSED(number);
+    ExamCatalogueWindow window(
+        m_context, m_tables, [this](int exameId) { return addExam(exameId); }, this);
+    window.setObjectName(ExamCatalogueWindow::kWindowName);
+    window.catalogue().locateByPrefix(m_buttons.caption(number));
+    window.updateActions();
+    m_runDialog(window);
+    // Numbers given in the catalogue hold at once.
+    reloadCaptions();
 }
 
 Status ExamTestsPage::addExam(const QVariant& tipoExId)
 {
+    if (!m_record.hasExam())
+        return makeError(ExamRecord::kNoExam);
+    if (!m_record.isLastExam())
+        return makeError(ExamRecord::kOlderExam);
     if (Status st = m_record.editResultRow(tipoExId, examDate()); !st)
         return st;
+    if (Status st = AudiometryResult::fillRow(m_record); !st) {
+        m_record.cdsExLab()->cancel();
+        return st;
+    }
     return m_record.postResultRow();
 }
 
-void ExamTestsPage::show(const Status& status)
+// ---------------------------------------------------------------------------------------
+// Programmed exams
+
+void ExamTestsPage::addProgrammed(int target)
+{
+    if (!m_record.hasExam())
+        return;
+    if (!m_record.isLastExam()) {
+        report(makeError(kOlderExamList));
+        return;
+    }
+    report(m_programming->addToExam(Target(target), examDate()));
+}
+
+void ExamTestsPage::programFunction()
+{
+    if (!m_context.prompts || !m_record.hasExam())
+        return;
+    Prompts& prompts = *m_context.prompts;
+    if (Status st = m_record.postResultRow(); !st) {
+        report(st);
+        return;
+    }
+    if (!m_programming->examHasRows()) {
+        prompts.error(FunctionExamProgramming::kNoRows);
+        return;
+    }
+    const Target target = FunctionExamProgramming::targetFor(m_record.cdsEMO()->text(QStringLiteral("TIPO")));
+    if (Status st = m_programming->openFor(m_record.jobId()); !st) {
+        report(st);
+        return;
+    }
+    updateProgrammedButtons();
+    if (m_programming->functionId().isNull()) {
+        prompts.error(FunctionExamProgramming::kNoFunction);
+        return;
+    }
+    if (m_programming->hasRows(target)) {
+        const int answer = prompts.ask({MessageRequest::Kind::Error,
+                                        QStringLiteral("Erro"),
+                                        m_programming->existingText(target),
+                                        {QStringLiteral("OK"), QStringLiteral("Cancelar")},
+                                        0});
+        if (answer != 0)
+            return;
+        // The gate itself tells a refused user "AÇÃO NÃO AUTORIZADA!!!".
+        if (PasswordGate::ask(prompts, m_context.session, PasswordGate::Delete) != PasswordGate::Accepted)
+            return;
+    }
+    if (!prompts.confirmCustom(m_programming->question(target), Prompts::kConfirmTitle, QStringLiteral("Sim"),
+                               QStringLiteral("Não")))
+        return;
+    report(m_programming->program(target));
+    updateProgrammedButtons();
+}
+
+// ---------------------------------------------------------------------------------------
+// Grid
+
+void ExamTestsPage::gridClicked(const QModelIndex& index)
+{
+    RecordSet* rows = m_record.cdsExLab();
+    if (!index.isValid() || !rows->isActive())
+        return;
+    if (kColumns.value(index.column()) == kGravidade) {
+        if (!rows->moveTo(index.row()))
+            return;
+        Status st = rows->edit();
+        if (st) {
+            rows->setValue(kGravidade,
+                           m_asoDelegate->isOn(rows->value(kGravidade)) ? QStringLiteral("N") : QStringLiteral("S"));
+            st = m_record.postResultRow();
+        }
+        if (!st) {
+            report(st);
+            return;
+        }
+    }
+    // Whatever was changed in the grid is written once a click leaves nothing in edit.
+    report(applyRows());
+}
+
+void ExamTestsPage::gridCellEntered(const QModelIndex& index)
+{
+    // The date column is edited with its picker as soon as it is entered.
+    if (index.isValid() && kColumns.value(index.column()) == kData && m_record.cdsExLab()->isActive())
+        m_grid->edit(index);
+}
+
+void ExamTestsPage::gridDateStored()
+{
+    if (Status st = m_record.postResultRow(); !st) {
+        report(st);
+        return;
+    }
+    report(applyRows());
+}
+
+void ExamTestsPage::removeRow()
+{
+    RecordSet* rows = m_record.cdsExLab();
+    if (!m_context.prompts || !rows->isActive() || rows->isEmpty())
+        return;
+    if (!m_record.isLastExam()) {
+        report(makeError(ExamRecord::kOlderExam));
+        return;
+    }
+    if (!m_context.prompts->confirm(kRemoveQuestion))
+        return;
+    if (rows->isEditing())
+        rows->cancel();
+    report(m_record.removeResultRow());
+}
+
+void ExamTestsPage::titleClicked(int section)
+{
+    RecordSet* rows = m_record.cdsExLab();
+    if (!rows->isActive() || rows->isEditing())
+        return;
+    const QString field = kColumns.value(section);
+    if (field.isEmpty())
+        return;
+    // The row number and the exam's name order the rows as they were entered.
+    rows->setOrder({field == kTipoExId || field == QStringLiteral("RecNO") ? kRowKey : field});
+}
+
+void ExamTestsPage::report(const Status& status)
 {
     if (!status && m_context.prompts)
         m_context.prompts->error(status.error().text());

@@ -9,11 +9,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QDateEdit;
 class QDialog;
 class QLabel;
+class QModelIndex;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
@@ -21,7 +23,10 @@ class QToolButton;
 namespace quelvo {
 
 class AppContext;
+class DateCellDelegate;
 class ExamRecord;
+class FlagCellDelegate;
+class FunctionExamProgramming;
 class LocalTables;
 class RecordGrid;
 class RecordNavigator;
@@ -49,6 +54,14 @@ public:
 
     static inline const QString kOlderExamList =
         QStringLiteral("Não é possivel editar os exames complementares deste EMO.");
+    static inline const QString kAdmissionHint =
+        QStringLiteral("Admissional|Adicionar os exames complementares previstos no Admissional");
+    static inline const QString kOthersHint =
+        QStringLiteral("Outros|Adicionar os exames complementares previstos nos demais EMOs");
+    static inline const QString kDismissalHint =
+        QStringLiteral("Demissional|Adicionar os exames complementares previstos no Demissional");
+    static inline const QString kRemoveQuestion = QStringLiteral("Deseja apagar este exame complementar?");
+    static inline const QString kPcmsoHint = QStringLiteral("PCMSO|Programar estes exames no PCMSO dessa função?");
 
     ExamTestsPage(AppContext& context, ExamRecord& record, QWidget* parent = nullptr);
     ~ExamTestsPage() override;
@@ -70,6 +83,11 @@ public:
 
     // Reads the button captions again.
     void reloadCaptions();
+    // Reads the programmed lists of the job's current function and shows their buttons.
+    void reloadProgrammedLists();
+
+    FunctionExamProgramming& programming() const { return *m_programming; }
+    RecordGrid* grid() const { return m_grid; }
 
     // The local tables the catalogue window writes its copy to (none: it writes none).
     void setLocalTables(LocalTables* tables) { m_tables = tables; }
@@ -88,11 +106,21 @@ private:
     void examButtonClicked(int number);
     void openCatalogue(int number);
     Status addExam(const QVariant& tipoExId);
-    void show(const Status& status);
+    void addProgrammed(int target);
+    void programFunction();
+    void gridClicked(const QModelIndex& index);
+    void gridCellEntered(const QModelIndex& index);
+    void gridDateStored();
+    void titleClicked(int section);
+    void removeRow();
+    Status applyRows();
+    void updateProgrammedButtons();
+    void report(const Status& status);
 
     AppContext& m_context;
     ExamRecord& m_record;
     ExamButtons m_buttons;
+    std::unique_ptr<FunctionExamProgramming> m_programming;
     LocalTables* m_tables = nullptr;
     std::function<void(QDialog&)> m_runDialog;
 
@@ -110,6 +138,8 @@ private:
     QPushButton* m_print = nullptr;
     RecordGrid* m_grid = nullptr;
     RecordNavigator* m_navigator = nullptr;
+    FlagCellDelegate* m_asoDelegate = nullptr;
+    DateCellDelegate* m_dateDelegate = nullptr;
 };
 
 } // namespace quelvo

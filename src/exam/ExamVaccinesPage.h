@@ -5,11 +5,13 @@
 #include <QStringList>
 #include <QWidget>
 
+class QModelIndex;
 class QPushButton;
 
 namespace quelvo {
 
 class AppContext;
+class FlagCellDelegate;
 class PatientRecord;
 class RecordGrid;
 
@@ -49,12 +51,18 @@ public:
 
 private:
     void addVaccine(const QString& name);
-    void show(const Status& status);
+    void gridClicked(const QModelIndex& index);
+    void gridCellEntered(const QModelIndex& index);
+    void dateStored(const QModelIndex& index);
+    // Posts the vaccination being edited and writes the worker.
+    Status write();
+    void report(const Status& status);
 
     AppContext& m_context;
     PatientRecord& m_patient;
     QList<QPushButton*> m_buttons;
     RecordGrid* m_grid = nullptr;
+    FlagCellDelegate* m_applied = nullptr;
 };
 
 } // namespace quelvo

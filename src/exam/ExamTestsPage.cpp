@@ -44,11 +44,15 @@ const QStringList kColumns = {QStringLiteral("RecNO"),     kTipoExId,
                               QStringLiteral("AVALIACAO"), QStringLiteral("RESULTADO"),
                               QStringLiteral("ORIGEM"),    kGravidade};
 
-// The tool tip of a hint written as "short|long": the long part.
-QString longHint(const QString& hint)
+// A hint written as "short|long": the short part as the tool tip, the long part in the
+// status bar; without a short part the long one is the tool tip as well.
+void setHint(QWidget* widget, const QString& hint)
 {
     const int bar = hint.indexOf(QLatin1Char('|'));
-    return bar < 0 ? hint : hint.mid(bar + 1);
+    const QString shortHint = bar < 0 ? hint : hint.left(bar);
+    const QString longHint = bar < 0 ? hint : hint.mid(bar + 1);
+    widget->setToolTip(shortHint.isEmpty() ? longHint : shortHint);
+    widget->setStatusTip(longHint);
 }
 
 int firstButtonOf(int page)
@@ -67,7 +71,8 @@ ExamTestsPage::ExamTestsPage(AppContext& context, ExamRecord& record, QWidget* p
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildButtonPanel());
     layout->addWidget(buildGridPanel(), 1);
-    reloadCaptions();
+    // Nothing is shown while the page is being built: showing() reads the captions again.
+    static_cast<void>(loadCaptions());
     showButtonPage(1);
 }
 
@@ -145,12 +150,12 @@ QWidget* ExamTestsPage::buildButtonPanel()
     addCommand(m_pcmso, QStringLiteral("PCMSO"), QStringLiteral("pcmsoPushButton"));
     addCommand(m_express, QStringLiteral("Expresso"), QStringLiteral("expressoPushButton"));
     addCommand(m_print, QStringLiteral("Imprimir"), QStringLiteral("imprimirPushButton"));
-    m_admission->setToolTip(longHint(kAdmissionHint));
-    m_others->setToolTip(longHint(kOthersHint));
-    m_dismissal->setToolTip(longHint(kDismissalHint));
-    m_pcmso->setToolTip(longHint(kPcmsoHint));
-    m_express->setToolTip(QStringLiteral("Quelvo Express..."));
-    m_print->setToolTip(QStringLiteral("Imprimir a requisição de exames"));
+    setHint(m_admission, kAdmissionHint);
+    setHint(m_others, kOthersHint);
+    setHint(m_dismissal, kDismissalHint);
+    setHint(m_pcmso, kPcmsoHint);
+    setHint(m_express, QStringLiteral("|Quelvo Express..."));
+    setHint(m_print, QStringLiteral("Imprimir|Imprimir a requisição de exames"));
     connect(m_admission, &QPushButton::clicked, this, [this] { addProgrammed(int(Target::Admission)); });
     connect(m_others, &QPushButton::clicked, this, [this] { addProgrammed(int(Target::Other)); });
     connect(m_dismissal, &QPushButton::clicked, this, [this] { addProgrammed(int(Target::Dismissal)); });
@@ -223,12 +228,15 @@ QAbstractButton* ExamTestsPage::examButton(int number) const
 
 void ExamTestsPage::reloadCaptions()
 {
-    if (const Status st = m_buttons.load(m_context.database); !st) {
-        report(st);
-        return;
-    }
+    report(loadCaptions());
+}
+
+Status ExamTestsPage::loadCaptions()
+{
+    const Status st = m_buttons.load(m_context.database);
     for (int number = ExamButtons::kFirst; number <= ExamButtons::kLast; ++number)
         m_examButtons.at(number - ExamButtons::kFirst)->setText(m_buttons.caption(number));
+    return st;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -287,9 +295,12 @@ void ExamTestsPage::setExamDate(const QDate& date)
 
 QAbstractButton* ExamTestsPage::programmedButtonFor(const QString& tipo) const
 {
-    if (tipo == ExamRecord::kDem)
+    // The express path adds the dismissal list for a dismissal exam, the admission list for
+    // an admission exam and the other list for every other type.
+    const QString t = tipo.trimmed();
+    if (t == ExamRecord::kDem)
         return m_dismissal;
-    if (tipo == ExamRecord::kAdm)
+    if (t == ExamRecord::kAdm)
         return m_admission;
     return m_others;
 }
@@ -343,7 +354,6 @@ void ExamTestsPage::openCatalogue(int number)
 {
     ExamCatalogueWindow window(
         m_context, m_tables, [this](int exameId) { return addExam(exameId); }, this);
-    window.setObjectName(ExamCatalogueWindow::kWindowName);
     window.catalogue().locateByPrefix(m_buttons.caption(number));
     window.updateActions();
     m_runDialog(window);

@@ -113,6 +113,7 @@ private:
     void gridDateStored();
     void titleClicked(int section);
     void removeRow();
+    Status loadCaptions();
     Status applyRows();
     void updateProgrammedButtons();
     void report(const Status& status);

@@ -59,6 +59,17 @@ ExamVaccinesPage::ExamVaccinesPage(AppContext& context, PatientRecord& patient, 
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &ExamVaccinesPage::gridCellEntered);
     connect(dates, &DateCellDelegate::dateStored, this, &ExamVaccinesPage::dateStored);
     layout->addWidget(m_grid, 1);
+
+    connect(&m_patient, &PatientRecord::workerChanged, this, &ExamVaccinesPage::updateButtons);
+    updateButtons();
+}
+
+void ExamVaccinesPage::updateButtons()
+{
+    // Without a worker there is nobody to vaccinate.
+    const bool worker = m_patient.hasWorker();
+    for (QPushButton* button : m_buttons)
+        button->setEnabled(worker);
 }
 
 ExamVaccinesPage::~ExamVaccinesPage() = default;
@@ -70,6 +81,7 @@ QPushButton* ExamVaccinesPage::vaccineButton(int n) const
 
 void ExamVaccinesPage::showing()
 {
+    updateButtons();
     m_grid->showCurrent();
 }
 

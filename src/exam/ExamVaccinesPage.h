@@ -50,6 +50,7 @@ public:
     RecordGrid* grid() const { return m_grid; }
 
 private:
+    void updateButtons();
     void addVaccine(const QString& name);
     void gridClicked(const QModelIndex& index);
     void gridCellEntered(const QModelIndex& index);

@@ -40,6 +40,17 @@ private Q_SLOTS:
         QVERIFY(m_t.run(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (?, 'ANA LIMA')"), {kWorker}));
     }
 
+    // Without a worker the buttons are off.
+    void noWorker()
+    {
+        PatientRecord patient(m_t.context);
+        QVERIFY(patient.openNone());
+        ExamVaccinesPage page(m_t.context, patient);
+        QVERIFY(!page.vaccineButton(0)->isEnabled());
+        QVERIFY(patient.openWorker(kWorker));
+        QVERIFY(page.vaccineButton(0)->isEnabled());
+    }
+
     // A vaccine button appends a row named by it, dated today and applied, written when the
     // page is left; a click on the "Aplicada" cell switches it and writes it at once.
     void vaccineRowAndAppliedToggle()

@@ -6,6 +6,8 @@
 #include "exam/ExamAnamnesisPage.h"
 #include "exam/ExamEvaluationPage.h"
 #include "exam/ExamRecord.h"
+#include "exam/ExamTestsPage.h"
+#include "exam/ExamVaccinesPage.h"
 #include "exam/WorkerFlags.h"
 #include "jobs/JobModule.h"
 #include "reference/LocalTables.h"
@@ -53,7 +55,13 @@ ExamWindow::ExamWindow(AppContext& context, ExamRecord& record, JobModule& jobs,
     m_tabs->setObjectName(QStringLiteral("paginasTabWidget"));
     m_anamnesis = new ExamAnamnesisPage(context, m_record, m_jobs, m_patient, m_customizer, m_tabs);
     m_evaluation = new ExamEvaluationPage(context, m_record, m_jobs, m_patient, m_registry, m_customizer, m_tabs);
+    m_tests = new ExamTestsPage(context, m_record, m_tabs);
+    m_tests->setLocalTables(m_tables);
+    m_tests->setExamDate(context.today());
+    m_vaccines = new ExamVaccinesPage(context, m_patient, m_tabs);
     m_tabs->addTab(m_anamnesis, ExamAnamnesisPage::kCaption);
+    m_tabs->addTab(m_tests, QStringLiteral("Exames"));
+    m_tabs->addTab(m_vaccines, QStringLiteral("Vacinas"));
     m_tabs->addTab(m_evaluation, ExamEvaluationPage::kCaption);
     m_currentPage = m_anamnesis;
     layout->addWidget(m_tabs, 1);
@@ -86,10 +94,19 @@ ExamWindow::ExamWindow(AppContext& context, ExamRecord& record, JobModule& jobs,
     connect(m_vision, &QPushButton::clicked, this, [this] { openTool(ExamWindowRegistry::Tool::Vision, false); });
 
     connect(m_tabs, &QTabWidget::currentChanged, this, &ExamWindow::tabChanged);
+    // The express buttons walk the pages, the vaccinations skipped.
     connect(m_anamnesis, &ExamAnamnesisPage::expressClicked, this, [this] {
+        if (showPage(m_tests))
+            pointTo(m_tests->programmedButtonFor(examType()));
+    });
+    connect(m_tests, &ExamTestsPage::expressClicked, this, [this] {
         if (showPage(m_evaluation))
             pointTo(m_evaluation->expressButton());
     });
+    if (QAbstractButton* request = m_tests->printButton()) {
+        request->setProperty("hint", request->toolTip());
+        connect(request, &QAbstractButton::clicked, this, &ExamWindow::printExamRequest);
+    }
     connect(m_anamnesis, &ExamAnamnesisPage::typeChosen, m_evaluation, &ExamEvaluationPage::captionPca);
     connect(m_evaluation, &ExamEvaluationPage::conductsDone, this,
             [this] { pointTo(busy() ? buttonFor(actSalva()) : m_aso); });
@@ -169,6 +186,10 @@ Status ExamWindow::leavePage(QWidget* page)
 {
     if (page == m_anamnesis)
         return m_anamnesis->leaving();
+    if (page == m_tests)
+        return m_tests->leaving();
+    if (page == m_vaccines)
+        return m_vaccines->leaving();
     if (page == m_evaluation)
         return m_evaluation->leaving();
     return {};
@@ -198,6 +219,10 @@ void ExamWindow::pageShown(QWidget* page)
 {
     if (page == m_anamnesis)
         m_anamnesis->showing();
+    else if (page == m_tests)
+        m_tests->showing();
+    else if (page == m_vaccines)
+        m_vaccines->showing();
     else if (page == m_evaluation)
         m_evaluation->showing();
 }
@@ -312,7 +337,9 @@ void ExamWindow::saveRecord()
 void ExamWindow::pointAfterSave()
 {
     const QString type = examType();
-    if (type == kAci)
+    if (m_tabs->currentWidget() == m_tests)
+        pointTo(m_tests->printButton());
+    else if (type == kAci)
         pointTo(m_emo);
     else if (kProgrammeTypes.contains(type))
         pointTo(m_aso);
@@ -342,8 +369,26 @@ void ExamWindow::deleteRecord()
     updateActions();
 }
 
+void ExamWindow::printExamRequest()
+{
+    if (!m_record.hasExam())
+        return;
+    if (const Status st = m_tests->leaving(); !st) {
+        show(st);
+        return;
+    }
+    if (!printDocument(ExamWindowRegistry::Document::ExamRequest))
+        return;
+    showPage(m_evaluation);
+    pointTo(m_aso);
+}
+
 void ExamWindow::print()
 {
+    if (m_tabs->currentWidget() == m_tests) {
+        printExamRequest();
+        return;
+    }
     if (examType() == kAci) {
         printExamSheet();
         return;
@@ -472,7 +517,14 @@ void ExamWindow::refineActions()
     actFecha()->setEnabled(!editing);
     // Only while the worker's "Não deletar dados" is off.
     actDeleta()->setEnabled(!editing && exam && !m_evaluation->deletionGuardOn());
-    actImprimir()->setEnabled(!editing && exam && m_registry.hasDocument(ExamWindowRegistry::Document::ExamSheet));
+    const auto printed = m_tabs->currentWidget() == m_tests ? ExamWindowRegistry::Document::ExamRequest
+                                                            : ExamWindowRegistry::Document::ExamSheet;
+    actImprimir()->setEnabled(!editing && exam && m_registry.hasDocument(printed));
+    if (QAbstractButton* request = m_tests->printButton()) {
+        const bool registered = m_registry.hasDocument(ExamWindowRegistry::Document::ExamRequest);
+        request->setEnabled(registered && exam);
+        request->setToolTip(registered ? request->property("hint").toString() : ExamWindowRegistry::kComingSoon);
+    }
 
     auto gate = [this](QPushButton* b, bool registered, bool enabled) {
         b->setEnabled(registered && enabled);

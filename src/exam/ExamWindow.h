@@ -12,6 +12,8 @@ namespace quelvo {
 class ExamAnamnesisPage;
 class ExamEvaluationPage;
 class ExamRecord;
+class ExamTestsPage;
+class ExamVaccinesPage;
 class JobModule;
 class LocalTables;
 class PatientRecord;
@@ -54,6 +56,8 @@ public:
 
     ExamRecord& record() const { return m_record; }
     ExamAnamnesisPage* anamnesisPage() const { return m_anamnesis; }
+    ExamTestsPage* testsPage() const { return m_tests; }
+    ExamVaccinesPage* vaccinesPage() const { return m_vaccines; }
     ExamEvaluationPage* evaluationPage() const { return m_evaluation; }
     QTabWidget* pages() const { return m_tabs; }
     // Shows a page through the rules of leaving the current one; false when it stays.
@@ -62,6 +66,8 @@ public:
     // The commands of the buttons beside the pages.
     void printAso();
     void printExamSheet();
+    // The exam request of the exams page, then the evaluation page.
+    void printExamRequest();
 
 Q_SIGNALS:
     // The window closed through its close rules (the job window closes with it).
@@ -103,6 +109,8 @@ private:
     ScreenCustomizer* m_customizer = nullptr;
     QTabWidget* m_tabs = nullptr;
     ExamAnamnesisPage* m_anamnesis = nullptr;
+    ExamTestsPage* m_tests = nullptr;
+    ExamVaccinesPage* m_vaccines = nullptr;
     ExamEvaluationPage* m_evaluation = nullptr;
     QWidget* m_currentPage = nullptr;
     QPushButton* m_aso = nullptr;

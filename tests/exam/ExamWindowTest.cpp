@@ -6,6 +6,7 @@
 #include "exam/ExamConductsPanel.h"
 #include "exam/ExamEvaluationPage.h"
 #include "exam/ExamRecord.h"
+#include "exam/ExamTestsPage.h"
 #include "exam/ExamWindowRegistry.h"
 #include "jobs/JobModule.h"
 #include "reference/LocalTables.h"
@@ -210,6 +211,20 @@ private Q_SLOTS:
         leave(edit);
         leave(edit);
         QCOMPARE(m_t->prompts.texts(), told);
+    }
+
+    // The express buttons walk from the anamnesis to the exams and on to the evaluation,
+    // past the vaccinations.
+    void expressWalksPages()
+    {
+        addExam(1, kToday, QStringLiteral("Per"));
+        openWindow();
+        QCOMPARE(m_window->pages()->count(), 4);
+        m_window->anamnesisPage()->expressButton()->click();
+        QCOMPARE(m_window->pages()->currentWidget(), static_cast<QWidget*>(m_window->testsPage()));
+        m_window->testsPage()->expressButton()->click();
+        QCOMPARE(m_window->pages()->currentWidget(), static_cast<QWidget*>(m_window->evaluationPage()));
+        QVERIFY(m_t->prompts.texts().isEmpty());
     }
 
     // The certificate: a consultation has none; a procedures exam prints it for the job's

@@ -187,6 +187,15 @@ void ChildWindows::install()
         });
         return window;
     });
+    // "Outro" for a dismissed worker's new exam: the job window on a new function.
+    m_examRegistry.setNewFunctionOpener([this, &jobs] {
+        auto* window = qobject_cast<JobWindow*>(open(kJobs));
+        if (!window)
+            return;
+        window->showPage(JobWindow::Page::Function);
+        if (const Status st = jobs.newFunction(); !st && m_context.prompts)
+            m_context.prompts->error(st.error().text());
+    });
     // The exam window: one, in the frame, over the exams of the current job. Closing it
     // closes the job window too.
     ExamRecord& exams = examRecord();

@@ -136,7 +136,7 @@ ExamWindow::~ExamWindow()
 {
     m_record.setFormOpen(false);
     m_registry.closeTool(ExamWindowRegistry::Tool::Audiometry);
-    if (m_registry.book().restore)
+    if (m_registry.bookOpen() && m_registry.book().restore)
         m_registry.book().restore();
 }
 
@@ -564,8 +564,14 @@ bool ExamWindow::queryClose()
     // 2. The job's conducts being edited.
     if (m_record.cdsCondutas()->isEditing())
         show(m_record.cdsCondutas()->post());
+    // The worker's own edits are saved as they stand.
+    if (m_patient.isEditing())
+        if (const Status st = m_patient.save(); !st) {
+            show(st);
+            return false;
+        }
     // 3. The exam's unsaved edits.
-    if (m_record.hasPendingChanges() || m_patient.isEditing()) {
+    if (m_record.hasPendingChanges()) {
         const int answer = prompts ? prompts->ask({MessageRequest::Kind::Warning,
                                                    kCloseTitle,
                                                    kCloseQuestion,

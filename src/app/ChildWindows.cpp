@@ -3,11 +3,15 @@
 #include "app/CommandRegistry.h"
 #include "app/MainWindow.h"
 #include "app/ShellDialogs.h"
+#include "appointments/DayBook.h"
 #include "companies/SetupWindow.h"
 #include "core/AppContext.h"
 #include "core/Prompts.h"
 #include "data/PasswordGate.h"
+#include "data/RecordSet.h"
 #include "exam/ExamCatalogueWindow.h"
+#include "exam/ExamRecord.h"
+#include "exam/ExamWindow.h"
 #include "jobs/JobModule.h"
 #include "jobs/JobWindow.h"
 #include "registry/PatientRecord.h"
@@ -105,6 +109,10 @@ JobModule& ChildWindows::jobModule()
     if (!m_jobModule) {
         m_jobModule = std::make_unique<JobModule>(m_context, m_tables);
         connect(&patientRecord(), &PatientRecord::workerChanged, m_jobModule.get(), [this](const QVariant& nomeId) {
+            // The same worker read again (his flags saved) keeps the job shown.
+            const QVariant shown = m_jobModule->workerId();
+            if (!nomeId.isNull() && !shown.isNull() && nomeId.toLongLong() == shown.toLongLong())
+                return;
             if (const Status st = m_jobModule->openWorker(nomeId); !st && m_context.prompts)
                 m_context.prompts->error(st.error().text());
         });
@@ -114,13 +122,88 @@ JobModule& ChildWindows::jobModule()
     return *m_jobModule;
 }
 
+ExamRecord& ChildWindows::examRecord()
+{
+    if (!m_examRecord) {
+        JobModule& jobs = jobModule();
+        m_examRecord = std::make_unique<ExamRecord>(m_context);
+        ExamRecord* record = m_examRecord.get();
+        connect(&jobs, &JobModule::currentJobChanged, record, &ExamRecord::followJob);
+        // The first exam of a job moved its admission date: the job is read again.
+        connect(record, &ExamRecord::admissionMoved, &jobs, [this, &jobs](const QVariant& trabalhoId) {
+            if (jobs.isEditing() || jobs.hasPendingChanges())
+                return;
+            if (const Status st = jobs.reopen(trabalhoId); !st && m_context.prompts)
+                m_context.prompts->error(st.error().text());
+        });
+        // A new evaluation protected the worker: his flags are read again.
+        connect(record, &ExamRecord::workerProtected, this, [this] {
+            PatientRecord& patient = patientRecord();
+            if (patient.isEditing() || !patient.hasWorker())
+                return;
+            if (const Status st = patient.openWorker(patient.currentId()); !st && m_context.prompts)
+                m_context.prompts->error(st.error().text());
+        });
+        // A new exam books the worker on the day's appointment book.
+        m_dayBook = std::make_unique<DayBook>(m_context);
+        record->bookWorker = [this, &jobs](const QString& contato) -> Status {
+            PatientRecord& patient = patientRecord();
+            RecordSet* worker = patient.cdsCliente();
+            if (!patient.hasWorker())
+                return {};
+            DayBook::Worker booked;
+            booked.nomeId = patient.currentId().toInt();
+            booked.nome = worker->text(QStringLiteral("NOME"));
+            booked.sexo = worker->text(QStringLiteral("SEXO"));
+            booked.firmaId = jobs.hasJob() ? jobs.cdsTrabalho()->value(QStringLiteral("FIRMAID")) : QVariant();
+            if (m_dayBook->day() != m_context.today())
+                if (const Status st = m_dayBook->openDay(); !st)
+                    return st;
+            return m_dayBook->bookWorker(booked, contato);
+        };
+        record->followJob(jobs.currentJobId());
+    }
+    return *m_examRecord;
+}
+
 void ChildWindows::install()
 {
     for (const QString& command : {kPatients, kSetup, kCoordinator})
         m_commands.setHandler(command, [this, command] { open(command); });
     // The job window: one, in the frame, over the jobs of the patient window's worker.
     JobModule& jobs = jobModule();
-    registerWindow(kJobs, [this, &jobs](QWidget* parent) { return new JobWindow(m_context, jobs, m_tables, parent); });
+    registerWindow(kJobs, [this, &jobs](QWidget* parent) {
+        auto* window = new JobWindow(m_context, jobs, m_tables, parent);
+        // F9 opens the exam window; the job's own conducts 9 to 15 start unticked.
+        window->setExamOpener([this] {
+            if (!open(kExams))
+                return;
+            for (int conduct = 9; conduct <= 15; ++conduct)
+                if (const Status st = examRecord().setConduct(conduct, false); !st) {
+                    if (m_context.prompts)
+                        m_context.prompts->error(st.error().text());
+                    return;
+                }
+        });
+        return window;
+    });
+    // "Outro" for a dismissed worker's new exam: the job window on a new function.
+    m_examRegistry.setNewFunctionOpener([this, &jobs] {
+        auto* window = qobject_cast<JobWindow*>(open(kJobs));
+        if (!window)
+            return;
+        window->showPage(JobWindow::Page::Function);
+        if (const Status st = jobs.newFunction(); !st && m_context.prompts)
+            m_context.prompts->error(st.error().text());
+    });
+    // The exam window: one, in the frame, over the exams of the current job. Closing it
+    // closes the job window too.
+    ExamRecord& exams = examRecord();
+    registerWindow(kExams, [this, &jobs, &exams](QWidget* parent) {
+        auto* window = new ExamWindow(m_context, exams, jobs, patientRecord(), m_tables, m_examRegistry, parent);
+        connect(window, &ExamWindow::closed, this, [this] { close(kJobs); });
+        return window;
+    });
 }
 
 void ChildWindows::registerWindow(const QString& command, Factory factory, Placement placement, Reopen reopen)

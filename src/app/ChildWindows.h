@@ -1,6 +1,7 @@
 #pragma once
 
 #include "companies/SetupWindow.h"
+#include "exam/ExamWindowRegistry.h"
 #include "registry/PatientWindow.h"
 
 #include <QHash>
@@ -15,6 +16,8 @@ namespace quelvo {
 
 class AppContext;
 class CommandRegistry;
+class DayBook;
+class ExamRecord;
 class JobModule;
 class LocalTables;
 class MainWindow;
@@ -76,6 +79,10 @@ public:
     PatientRecord& patientRecord();
     // The current worker's jobs (they follow the worker record).
     JobModule& jobModule();
+    // The exams of the current job (they follow the job module), kept for the whole run.
+    ExamRecord& examRecord();
+    // What the exam window reaches in later parts of the program.
+    ExamWindowRegistry& examRegistry() { return m_examRegistry; }
     // What the windows after the patient window supply to it (whether the worker has a job,
     // the appointment book, the record sheet). The links that open windows are set here.
     void setPatientLinks(PatientWindow::Links links);
@@ -105,6 +112,9 @@ private:
     LocalTables* m_tables = nullptr;
     std::unique_ptr<PatientRecord> m_patientRecord;
     std::unique_ptr<JobModule> m_jobModule;
+    std::unique_ptr<DayBook> m_dayBook;
+    std::unique_ptr<ExamRecord> m_examRecord;
+    ExamWindowRegistry m_examRegistry;
     QPointer<SetupWindow> m_setup;
     const QObject* m_setupObject = nullptr; // the Setup last opened, until it is destroyed
     QPointer<PatientWindow> m_patients;

@@ -63,13 +63,17 @@ JobWindow::JobWindow(AppContext& context, JobModule& module, LocalTables* tables
     actPesquisa()->setVisible(false);
     actImprimir()->setVisible(false);
 
-    // F9 goes to the exam of the job; the exam window is not part of the program yet.
+    // F9 goes to the exam of the job.
     m_actGoExam = new QAction(QStringLiteral("EMO"), this);
     m_actGoExam->setObjectName(QStringLiteral("actGoEMO"));
     m_actGoExam->setShortcut(QKeySequence(Qt::Key_F9));
     m_actGoExam->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     m_actGoExam->setToolTip(kComingSoon);
     addAction(m_actGoExam);
+    connect(m_actGoExam, &QAction::triggered, this, [this] {
+        if (m_examOpener && m_module.hasJob() && !(m_module.isEditing() || m_module.hasPendingChanges()))
+            m_examOpener();
+    });
     toolBar()->addAction(m_actGoExam);
     toolBar()->installEventFilter(this);
     toolBar()->setMouseTracking(true);
@@ -613,6 +617,12 @@ void JobWindow::deleteRecord()
     updateActions();
 }
 
+void JobWindow::setExamOpener(std::function<void()> opener)
+{
+    m_examOpener = std::move(opener);
+    updateActions();
+}
+
 void JobWindow::importRisks()
 {
     if (!m_module.canImportRisks())
@@ -690,7 +700,8 @@ void JobWindow::refineActions()
     actFecha()->setEnabled(!editing);
     actSalva()->setEnabled(editing);
     actCancela()->setEnabled(editing);
-    m_actGoExam->setEnabled(false);
+    m_actGoExam->setEnabled(m_examOpener && !editing && job);
+    m_actGoExam->setToolTip(m_examOpener ? QStringLiteral("Exame médico ocupacional") : kComingSoon);
     m_import->setEnabled(m_module.canImportRisks());
     m_program->setEnabled(!editing && m_module.canProgramRisks());
     m_examUp->setEnabled(!editing);

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -66,6 +68,9 @@ public:
     void revealExamMove();
     void moveExam(int direction); // 0 up, 1 down
 
+    // F9 goes to the exam window of the job; without an opener the command stays off.
+    void setExamOpener(std::function<void()> opener);
+
     // The risk import and the program-back commands (also run by their buttons).
     void importRisks();
     void programRisks();
@@ -124,6 +129,7 @@ private:
     QToolButton* m_examUp = nullptr;
     QToolButton* m_examDown = nullptr;
     QAction* m_actGoExam = nullptr;
+    std::function<void()> m_examOpener;
     QList<QWidget*> m_jobPanels;
     QList<QWidget*> m_functionPanels;
     ScreenCustomizer* m_customizer = nullptr;

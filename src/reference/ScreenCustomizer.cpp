@@ -20,6 +20,8 @@ namespace {
 const QString kTitle = QStringLiteral("Configuração");
 const QString kTitlePrompt = QStringLiteral("Entre com o título desejado");
 const QString kInformationPrompt = QStringLiteral("Entre a informação desejada");
+const QString kPanelTitle = QStringLiteral("Alterando o título");
+const QString kPanelPrompt = QStringLiteral("Entre o texto para o titulo desejado.");
 
 bool isCaptionGesture(Qt::KeyboardModifiers m)
 {
@@ -204,8 +206,11 @@ void ScreenCustomizer::editCaption(QWidget* control, const Entry& entry)
     if (prompt == Prompt::Automatic)
         prompt = (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control)) ? Prompt::Information
                                                                                              : Prompt::Title;
-    const auto answer = m_prompts->inputText(kTitle, prompt == Prompt::Information ? kInformationPrompt : kTitlePrompt,
-                                             captionOf(control));
+    const QString title = prompt == Prompt::Panel ? kPanelTitle : kTitle;
+    const QString text = prompt == Prompt::Panel         ? kPanelPrompt
+                         : prompt == Prompt::Information ? kInformationPrompt
+                                                         : kTitlePrompt;
+    const auto answer = m_prompts->inputText(title, text, captionOf(control));
     if (!answer || answer->isEmpty())
         return;
     if (const Status st = m_screens.setText(entry.captionId, *answer); !st) {

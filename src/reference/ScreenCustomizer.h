@@ -30,6 +30,7 @@ public:
         Automatic,   // "Entre a informação desejada" for check and radio boxes, the title prompt otherwise
         Title,       // "Entre com o título desejado"
         Information, // "Entre a informação desejada"
+        Panel,       // "Entre o texto para o titulo desejado." under "Alterando o título"
     };
 
     static inline const char* const kScreenIdProperty = "screenId";

@@ -5,6 +5,7 @@
 #include "companies/SetupWindow.h"
 #include "data/PasswordGate.h"
 #include "data/PasswordHash.h"
+#include "exam/ExamRecord.h"
 #include "jobs/JobModule.h"
 #include "printing/PrintDialogs.h"
 #include "printing/PrintService.h"
@@ -262,6 +263,52 @@ private Q_SLOTS:
         QVERIFY(jobs);
         QCOMPARE(jobs->objectName(), QStringLiteral("frmTrabalho"));
         QCOMPARE(jobs->parentWidget()->pos(), patients->parentWidget()->pos() + QPoint(10, 110));
+    }
+
+    // "EMO" of a worker with a job opens the exam window over that job; the job window's F9
+    // opens it too, with the job's conducts 9 to 15 unticked; closing it closes the job window.
+    void examWindowFromPatientAndJobWindows()
+    {
+        for (const char* sql :
+             {"INSERT INTO CADASTRO (NOMEID, NOME) VALUES (13, 'PAULA')",
+              "INSERT INTO FIRMA (FIRMAID, FIRMA) VALUES (70, 'ACME')",
+              "INSERT INTO TRABALHO (TRABALHOID, NOMEID, FIRMAID, ADMISSAO, TRABALHO_APAGADO) "
+              "VALUES (80, 13, 70, '2024-01-08', 'N')",
+              "INSERT INTO CONDUTAS (TRABALHOID, CB1, CB2, CB3, CB4, CB5, CB6, CB7, CB8, CB9, CB10, CB11, CB12, "
+              "CB13, CB14, CB15) VALUES (80, 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y', "
+              "'Y')"})
+            QVERIFY(m_f->db->exec(QString::fromLatin1(sql)));
+        AppShell shell(m_f->context, *m_access, m_f->dialogs, m_tables.get());
+        ChildWindows& children = shell.windows();
+        QVERIFY(children.open(ChildWindows::kPatients));
+        PatientWindow* patients = children.patients();
+        patients->showWorker(13);
+        QVERIFY(children.jobModule().hasJob());
+        m_f->prompts.clear();
+        patients->actGoEMO()->trigger();
+        QWidget* exams = children.window(ChildWindows::kExams);
+        QVERIFY(exams);
+        QCOMPARE(exams->objectName(), QStringLiteral("frmEMO"));
+        QCOMPARE(children.examRecord().jobId().toInt(), 80);
+
+        QWidget* jobs = children.open(ChildWindows::kJobs);
+        QVERIFY(jobs);
+        auto* goExam = jobs->findChild<QAction*>(QStringLiteral("actGoEMO"));
+        QVERIFY(goExam && goExam->isEnabled());
+        goExam->trigger();
+        QString flags;
+        for (int i = 1; i <= 15; ++i)
+            flags += m_f->db->scalar(QStringLiteral("SELECT CB%1 FROM CONDUTAS WHERE TRABALHOID = 80").arg(i))
+                         .value()
+                         .toString()
+                         .trimmed();
+        QCOMPARE(flags, QStringLiteral("YYYYYYYYNNNNNNN"));
+        QVERIFY(messages().isEmpty());
+
+        QVERIFY(children.close(ChildWindows::kExams));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!children.window(ChildWindows::kExams));
+        QVERIFY(!children.window(ChildWindows::kJobs));
     }
 
     // "Coordenador" opens Setup on its page and on that page only; another user's windows

@@ -156,9 +156,9 @@ ExamRecord& ChildWindows::examRecord()
             booked.nome = worker->text(QStringLiteral("NOME"));
             booked.sexo = worker->text(QStringLiteral("SEXO"));
             booked.firmaId = jobs.hasJob() ? jobs.cdsTrabalho()->value(QStringLiteral("FIRMAID")) : QVariant();
-            if (m_dayBook->day() != m_context.today())
-                if (const Status st = m_dayBook->openDay(); !st)
-                    return st;
+            // Read anew: another workstation may have booked since.
+            if (const Status st = m_dayBook->openDay(); !st)
+                return st;
             return m_dayBook->bookWorker(booked, contato);
         };
         record->followJob(jobs.currentJobId());

@@ -5,6 +5,11 @@
 #include "app/ProgramDocuments.h"
 #include "core/AppContext.h"
 #include "core/Prompts.h"
+#include "exam/AsoDocument.h"
+#include "exam/AsoLoader.h"
+#include "exam/ExamRecord.h"
+#include "exam/ExamRequestDocument.h"
+#include "exam/ExamRequestLoader.h"
 #include "printing/PrintDocument.h"
 #include "printing/PrintService.h"
 
@@ -18,6 +23,51 @@ PrintCommands::PrintCommands(AppContext& context, CommandRegistry& commands, Chi
 void PrintCommands::install()
 {
     m_commands.setHandler(QStringLiteral("Act_EMO"), [this] { printBlankForm(); });
+    // The exam window's certificate and exam request.
+    ExamWindowRegistry& exams = m_windows.examRegistry();
+    exams.registerDocument(ExamWindowRegistry::Document::Aso,
+                           [this](const ExamWindowRegistry::PrintJob& job, QWidget*) { return printAso(job); });
+    exams.registerDocument(ExamWindowRegistry::Document::ExamRequest,
+                           [this](const ExamWindowRegistry::PrintJob& job, QWidget*) { return printExamRequest(job); });
+}
+
+Status PrintCommands::printAso(const ExamWindowRegistry::PrintJob& job)
+{
+    if (!job.record || !m_printing)
+        return makeError(QStringLiteral("A impressão não está disponível."));
+    const QVariant emoId = job.record->currentExamId();
+    Result<AsoData> data = AsoLoader::load(m_context, m_screens, emoId, job.historyRowId);
+    if (!data)
+        return data.error();
+    // An empty next-exam date was just written: the record shows it too.
+    if (!job.record->hasPendingChanges())
+        if (Status st = job.record->reopen(emoId); !st)
+            return st;
+    AsoDocument document(std::move(data).value(), m_context.session, m_context.paths.home(), m_screens);
+    return printed(m_printing->print(document));
+}
+
+Status PrintCommands::printExamRequest(const ExamWindowRegistry::PrintJob& job)
+{
+    if (!job.record || !m_printing)
+        return makeError(QStringLiteral("A impressão não está disponível."));
+    Result<ExamRequestData> data = ExamRequestLoader::load(m_context, job.record->currentExamId());
+    if (!data)
+        return data.error();
+    ExamRequestDocument document(std::move(data).value(), m_context.session, m_context.paths.home(), m_screens);
+    const Status st = printed(m_printing->print(document));
+    if (st && document.leftOutEntries() > 0 && m_context.prompts)
+        m_context.prompts->warning(document.leftOutMessage());
+    return st;
+}
+
+// The print service shows its own failures: the failure goes back without a message, so that
+// it is not shown twice. A choice the user cancelled is not one.
+Status PrintCommands::printed(const Status& status)
+{
+    if (status.ok() || status.error().code == PrintService::kCancelled || status.error().code == PrintService::kBusy)
+        return {};
+    return makeError(QString(), status.error().message, PrintService::kFailed);
 }
 
 void PrintCommands::setPrintService(PrintService* printing, const ScreenTexts* screens)

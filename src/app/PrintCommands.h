@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exam/ExamWindowRegistry.h"
 #include "printing/DocumentCatalogue.h"
 
 #include <QString>
@@ -28,6 +29,9 @@ public:
 
 private:
     void printBlankForm();
+    Status printAso(const ExamWindowRegistry::PrintJob& job);
+    Status printExamRequest(const ExamWindowRegistry::PrintJob& job);
+    static Status printed(const Status& status);
 
     AppContext& m_context;
     CommandRegistry& m_commands;

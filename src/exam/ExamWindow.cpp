@@ -161,7 +161,8 @@ bool ExamWindow::busy() const
 
 void ExamWindow::show(const Status& status)
 {
-    if (!status)
+    // A failure without a message was shown where it happened (a printing).
+    if (!status && !status.error().message.isEmpty())
         DatabaseErrorPrompt::show(context(), status.error());
 }
 

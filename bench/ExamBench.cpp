@@ -9,8 +9,8 @@
 //  1. Opening the exam record of that job: the exam list, every nested set of the last exam
 //     and the job's conducts; bare: the same SELECTs (values written in, every row fetched).
 //  2. Saving the last exam after its weight and its ten results were changed (the after-post
-//     rules complete the evaluation and the conducts); bare: the UPDATEs of those rows in one
-//     transaction.
+//     rules run; the evaluation and the conducts, complete since the first save, are not
+//     written again); bare: the eleven UPDATEs of those rows in one transaction.
 
 #include "ScratchCopy.h"
 #include "core/AppContext.h"
@@ -170,10 +170,6 @@ int main(int argc, char** argv)
             updates << "UPDATE LAB2 SET RESULTADO = 'Bare " + QByteArray::number(run) + "' WHERE EXAMEID = " +
                            QByteArray::number(
                                results->valueAt(row, results->fieldIndex(QStringLiteral("EXAMEID"))).toInt());
-        updates << "UPDATE AVALIACAO SET AVALIACAO = 'Apto para a função', RETORNO = 'Anual', DATARETORNO = "
-                   "CURRENT_DATE + 364 WHERE EMOID = " +
-                       QByteArray::number(emoId)
-                << "UPDATE CONDUTAS SET CB2 = 'N' WHERE TRABALHOID = " + QByteArray::number(trabalhoId);
         bareSaving.add(Measurement::time([&] { ok = bare.write(updates, {}); }));
         if (!ok) {
             out(QStringLiteral("ERROR: %1").arg(bare.lastError()));

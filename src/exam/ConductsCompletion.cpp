@@ -2,36 +2,33 @@
 
 #include "data/Database.h"
 
-#include <QList>
 #include <QSqlQuery>
 
 #include <algorithm>
 
 namespace quelvo {
 
-namespace {
-
-const QString kMissing = QStringLiteral("FROM TRABALHO T WHERE NOT EXISTS "
-                                        "(SELECT 1 FROM CONDUTAS C WHERE C.TRABALHOID = T.TRABALHOID)");
-
-} // namespace
-
 Result<int> ConductsCompletion::run(const Progress& progress)
 {
-    // The jobs without a row, found once; then written a range of keys at a time (through the
-    // primary key), so that the progress moves without scanning every job again.
-    auto missing = m_db.exec(QStringLiteral("SELECT T.TRABALHOID ") + kMissing + QStringLiteral(" ORDER BY 1"));
-    if (!missing)
-        return missing.error();
-    QList<QVariant> keys;
-    QSqlQuery& q = missing.value();
-    while (q.next())
-        keys << q.value(0);
-    const int total = static_cast<int>(keys.size());
-    if (progress)
-        progress(0, total);
-    if (total == 0)
+    // The jobs' keys are cut into ranges; each range's jobs without a row get one through an
+    // anti-join over that range alone (a range scan of the primary key), so every job is
+    // looked at once and the progress moves range by range.
+    auto bounds = m_db.exec(QStringLiteral("SELECT MIN(TRABALHOID), MAX(TRABALHOID) FROM TRABALHO"));
+    if (!bounds)
+        return bounds.error();
+    QSqlQuery& q = bounds.value();
+    if (!q.next() || q.value(0).isNull()) {
+        if (progress)
+            progress(0, 0);
         return 0;
+    }
+    const qlonglong low = q.value(0).toLongLong();
+    const qlonglong high = q.value(1).toLongLong();
+    const qlonglong span = high - low + 1;
+    const int ranges = static_cast<int>(std::min<qlonglong>(kRanges, span));
+    const qlonglong step = (span + ranges - 1) / ranges;
+    if (progress)
+        progress(0, ranges);
 
     QString flags;
     QString columns;
@@ -39,23 +36,17 @@ Result<int> ConductsCompletion::run(const Progress& progress)
         columns += QStringLiteral(", CB%1").arg(i);
         flags += QStringLiteral(", 'N'");
     }
-    // One statement per batch names its jobs by key (found through the primary key), so no
-    // job is looked at twice; a row another workstation wrote meanwhile is not written again.
-    const auto insertFor = [&columns, &flags](qsizetype count) {
-        QStringList marks(count, QStringLiteral("?"));
-        return QStringLiteral("INSERT INTO CONDUTAS (TRABALHOID%1) SELECT T.TRABALHOID%2 FROM TRABALHO T "
-                              "WHERE T.TRABALHOID IN (%3) AND NOT EXISTS "
-                              "(SELECT 1 FROM CONDUTAS C WHERE C.TRABALHOID = T.TRABALHOID)")
-            .arg(columns, flags, marks.join(QStringLiteral(", ")));
-    };
+    const QString insert = QStringLiteral("INSERT INTO CONDUTAS (TRABALHOID%1) SELECT T.TRABALHOID%2 FROM TRABALHO T "
+                                          "WHERE T.TRABALHOID BETWEEN ? AND ? AND NOT EXISTS "
+                                          "(SELECT 1 FROM CONDUTAS C WHERE C.TRABALHOID = T.TRABALHOID)")
+                               .arg(columns, flags);
     if (Status st = m_db.beginTransaction(); !st)
         return st.error();
     int done = 0;
-    const QString fullBatch = insertFor(kBatch);
-    for (int first = 0; first < total; first += kBatch) {
-        const int count = std::min(total - first, kBatch);
-        const QVariantList batch(keys.begin() + first, keys.begin() + first + count);
-        auto written = m_db.exec(count == kBatch ? fullBatch : insertFor(count), batch);
+    for (int range = 0; range < ranges; ++range) {
+        const qlonglong first = low + range * step;
+        const qlonglong last = std::min(high, first + step - 1);
+        auto written = m_db.exec(insert, {first, last});
         if (!written) {
             m_db.rollback();
             return written.error();
@@ -63,7 +54,7 @@ Result<int> ConductsCompletion::run(const Progress& progress)
         // Another workstation may have completed some meanwhile: what this one wrote counts.
         done += std::max(0, written.value().numRowsAffected());
         if (progress)
-            progress(first + count, total);
+            progress(range + 1, ranges);
     }
     if (Status st = m_db.commit(); !st)
         return st.error();

@@ -12,15 +12,15 @@ class Database;
 // reports join jobs and conducts, and a job without the row would drop out of them. Run
 // before the report centre opens, with the wait window's progress.
 //
-// All jobs without a row are found by one anti-join (not by comparing the last keys, which
-// misses a job without a row in the middle), and written in one transaction, a batch of keys
-// at a time: all or nothing.
+// Every job without a row is found by an anti-join (not by comparing the last keys, which
+// misses a job without a row in the middle), run over the jobs' keys a range at a time so
+// that the progress moves, all in one transaction: all or nothing.
 class ConductsCompletion
 {
 public:
-    // Called after each batch: rows written so far and rows to write.
+    // Called after each range of job keys: ranges done and ranges in all.
     using Progress = std::function<void(int done, int total)>;
-    static constexpr int kBatch = 500;
+    static constexpr int kRanges = 20;
 
     explicit ConductsCompletion(Database& db) : m_db(db) {}
 

@@ -469,17 +469,35 @@ Status ExamRecord::save()
         cancel();
         return st;
     }
+    // The rows written are what the set shows, new keys included; the list is read again only
+    // when the exam's date moved it out of its place among the others.
     if (Status applied = applyExam(); !applied)
         return applied;
-    const QVariant saved = currentExamId();
-    if (Status reread = reopen(saved); !reread)
-        return reread;
+    if (!examInPlace())
+        if (Status reread = reopen(currentExamId()); !reread)
+            return reread;
     if (Status moved = moveAdmission(); !moved)
         return moved;
     if (created)
         if (Status protectedNow = protectWorker(); !protectedNow)
             return protectedNow;
     return conducts;
+}
+
+bool ExamRecord::examInPlace() const
+{
+    const int row = m_emo->recNo();
+    const int dateColumn = m_emo->fieldIndex(kData);
+    const int keyColumn = m_emo->fieldIndex(kEmoId);
+    // Rows by date then key, as the list is read; a row without a date comes first.
+    const auto before = [&](int a, int b) {
+        const QDate da = m_emo->valueAt(a, dateColumn).toDate();
+        const QDate db = m_emo->valueAt(b, dateColumn).toDate();
+        if (da != db)
+            return da < db;
+        return m_emo->valueAt(a, keyColumn).toLongLong() < m_emo->valueAt(b, keyColumn).toLongLong();
+    };
+    return (row <= 0 || before(row - 1, row)) && (row < 0 || row >= m_emo->count() - 1 || before(row, row + 1));
 }
 
 Status ExamRecord::applyExam()

@@ -203,6 +203,8 @@ private:
     Status prepareConducts();
     void applyConclusion();
     void keepReturnLine();
+    // Whether the current exam stands where the list's order (date, key) puts it.
+    bool examInPlace() const;
     Status moveAdmission();
     Status protectWorker();
     Status openConducts();

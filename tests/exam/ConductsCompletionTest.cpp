@@ -29,7 +29,9 @@ private Q_SLOTS:
         auto added = completion.run([&steps](int done, int total) { steps.append({done, total}); });
         QVERIFY(added);
         QCOMPARE(added.value(), 1);
-        QCOMPARE(steps.last(), qMakePair(1, 1));
+        // The progress ends full.
+        QVERIFY(steps.last().second > 0);
+        QCOMPARE(steps.last().first, steps.last().second);
         QCOMPARE(t.count(QStringLiteral("SELECT COUNT(*) FROM CONDUTAS WHERE TRABALHOID = 5 AND CB1 = 'N' AND "
                                         "CB15 = 'N'")),
                  1);

@@ -215,6 +215,13 @@ private Q_SLOTS:
         QVERIFY(!exams.isLastExam());
         // An older exam takes no result rows.
         QCOMPARE(exams.editResultRow(kGlucose, kToday).error().message, ExamRecord::kOlderExam);
+
+        // Dated after the other and saved, it becomes the last one.
+        QVERIFY(exams.cdsEMO()->edit());
+        QVERIFY(exams.cdsEMO()->setValue(QStringLiteral("DATA"), QDate(2024, 10, 1)));
+        QVERIFY(exams.save());
+        QCOMPARE(exams.currentExamId().toInt(), 712);
+        QVERIFY(exams.isLastExam());
     }
 
     // The job's first exam is an admission exam, every further one periodic. Saving the first

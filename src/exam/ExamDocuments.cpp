@@ -22,6 +22,23 @@ Result<int> examKey(const DocumentRequest& request)
     return key;
 }
 
+// The maker of a document of one exam: the key checked, the data loaded, the document drawn
+// from them.
+template <class Document, class Load> auto examDocument(Load load)
+{
+    return [load](AppContext& context, const ScreenTexts* screens,
+                  const DocumentRequest& request) -> Result<std::unique_ptr<PrintDocument>> {
+        const Result<int> key = examKey(request);
+        if (!key)
+            return key.error();
+        auto data = load(context, screens, key.value());
+        if (!data)
+            return data.error();
+        return std::unique_ptr<PrintDocument>(
+            std::make_unique<Document>(std::move(data).value(), context.session, context.paths.home(), screens));
+    };
+}
+
 } // namespace
 
 void ExamDocuments::addTo(DocumentCatalogue& catalogue)
@@ -34,30 +51,14 @@ void ExamDocuments::addTo(DocumentCatalogue& catalogue)
          }});
     catalogue.add({QStringLiteral("aso"), QStringLiteral("Atestado de Saúde Ocupacional de um exame"),
                    QStringLiteral("actEMO"), DocumentCatalogue::Scope::Record, QStringLiteral("EMOID"),
-                   [](AppContext& context, const ScreenTexts* screens,
-                      const DocumentRequest& request) -> Result<std::unique_ptr<PrintDocument>> {
-                       const Result<int> key = examKey(request);
-                       if (!key)
-                           return key.error();
-                       Result<AsoData> data = AsoLoader::load(context, screens, key.value());
-                       if (!data)
-                           return data.error();
-                       return std::unique_ptr<PrintDocument>(std::make_unique<AsoDocument>(
-                           std::move(data).value(), context.session, context.paths.home(), screens));
-                   }});
+                   examDocument<AsoDocument>([](AppContext& context, const ScreenTexts* screens, int emoId) {
+                       return AsoLoader::load(context, screens, emoId);
+                   })});
     catalogue.add({QStringLiteral("pedido"), QStringLiteral("Pedido de exames complementares de um exame"),
                    QStringLiteral("actEMO"), DocumentCatalogue::Scope::Record, QStringLiteral("EMOID"),
-                   [](AppContext& context, const ScreenTexts* screens,
-                      const DocumentRequest& request) -> Result<std::unique_ptr<PrintDocument>> {
-                       const Result<int> key = examKey(request);
-                       if (!key)
-                           return key.error();
-                       Result<ExamRequestData> data = ExamRequestLoader::load(context, key.value());
-                       if (!data)
-                           return data.error();
-                       return std::unique_ptr<PrintDocument>(std::make_unique<ExamRequestDocument>(
-                           std::move(data).value(), context.session, context.paths.home(), screens));
-                   }});
+                   examDocument<ExamRequestDocument>([](AppContext& context, const ScreenTexts*, int emoId) {
+                       return ExamRequestLoader::load(context, emoId);
+                   })});
 }
 
 } // namespace quelvo

@@ -355,6 +355,18 @@ void ExamEvaluationPage::showFace()
 // ---------------------------------------------------------------------------------------
 // Editing
 
+// Starts editing the evaluation for a click of its groups; a refusal is shown and the groups
+// show the row as it stands.
+bool ExamEvaluationPage::evaluationStarted()
+{
+    if (const Status st = beginEvaluation(); !st) {
+        show(st);
+        showEvaluation();
+        return false;
+    }
+    return true;
+}
+
 Status ExamEvaluationPage::beginEvaluation()
 {
     if (!m_record.hasExam())
@@ -389,11 +401,8 @@ void ExamEvaluationPage::conclusionClicked(int index)
 {
     if (m_showing)
         return;
-    if (const Status st = beginEvaluation(); !st) {
-        show(st);
-        showEvaluation();
+    if (!evaluationStarted())
         return;
-    }
     RecordSet* eval = m_record.cdsAvaliacao();
     const QString conclusion = ExamConclusion::kConclusions.at(index);
     eval->setValue(kAvaliacao, conclusion);
@@ -408,11 +417,8 @@ void ExamEvaluationPage::conditionClicked(int index)
 {
     if (m_showing)
         return;
-    if (const Status st = beginEvaluation(); !st) {
-        show(st);
-        showEvaluation();
+    if (!evaluationStarted())
         return;
-    }
     m_record.cdsAvaliacao()->setValue(kCondicao, kConditionValues.at(index));
     showEvaluation();
 }
@@ -421,11 +427,8 @@ void ExamEvaluationPage::returnClicked(int index)
 {
     if (m_showing)
         return;
-    if (const Status st = beginEvaluation(); !st) {
-        show(st);
-        showEvaluation();
+    if (!evaluationStarted())
         return;
-    }
     QString period = kReturnValues.at(index);
     // A function with occupational risks is rarely fit for two years: the physician is asked.
     if (period == NextExamDate::kBienal && m_jobs.cdsFuncRisco()->isActive() && m_jobs.cdsFuncRisco()->count() > 0 &&

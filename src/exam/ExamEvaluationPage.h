@@ -93,6 +93,7 @@ private:
     void showWorkerPathologies();
     void pcaTicked();
     Status beginEvaluation();
+    bool evaluationStarted();
     Status beginNested(const QString& setName);
     void conclusionClicked(int index);
     void conditionClicked(int index);

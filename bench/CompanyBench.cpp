@@ -78,14 +78,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: quelvo-bench-companies <database> [companies]\n");
-        return 2;
-    }
-    const int moves = args.size() > 2 ? std::max(2, args.at(2).toInt()) : 200;
     ScratchCopy scratch;
-    if (!scratch.open(args.at(1), QStringLiteral("QVX_BENCH_COMPANIES")))
-        return 1;
+    int moves = 0;
+    if (const int failed = scratch.start(args, "quelvo-bench-companies <database> [companies]",
+                                         QStringLiteral("QVX_BENCH_COMPANIES"), 2, 200, moves))
+        return failed;
     Database& db = scratch.db();
     BareFirebird& bare = scratch.bare();
 

@@ -25,14 +25,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: quelvo-bench-conducts <database> [runs]\n");
-        return 2;
-    }
-    const int runs = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 3;
     ScratchCopy scratch;
-    if (!scratch.open(args.at(1), QStringLiteral("QVX_BENCH_CONDUCTS")))
-        return 1;
+    int runs = 0;
+    if (const int failed = scratch.start(args, "quelvo-bench-conducts <database> [runs]",
+                                         QStringLiteral("QVX_BENCH_CONDUCTS"), 1, 3, runs))
+        return failed;
     Database& db = scratch.db();
     BareFirebird& bare = scratch.bare();
     const QByteArray takeAway = "DELETE FROM CONDUTAS WHERE MOD(TRABALHOID, 20) = 0";

@@ -62,14 +62,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: quelvo-bench-exam <database> [runs]\n");
-        return 2;
-    }
-    const int runs = args.size() > 2 ? std::max(3, args.at(2).toInt()) : 31;
     ScratchCopy scratch;
-    if (!scratch.open(args.at(1), QStringLiteral("QVX_BENCH_EXAM")))
-        return 1;
+    int runs = 0;
+    if (const int failed =
+            scratch.start(args, "quelvo-bench-exam <database> [runs]", QStringLiteral("QVX_BENCH_EXAM"), 3, 31, runs))
+        return failed;
     Database& db = scratch.db();
     BareFirebird& bare = scratch.bare();
     AppContext context(HomePaths(scratch.folder(QStringLiteral("home"))));

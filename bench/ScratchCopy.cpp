@@ -1,5 +1,7 @@
 #include "ScratchCopy.h"
 
+#include <algorithm>
+
 #include "data/DatabaseSettings.h"
 
 #include <QFile>
@@ -41,6 +43,17 @@ bool ScratchCopy::open(const QString& source, const QString& connectionName)
         return false;
     }
     return true;
+}
+
+int ScratchCopy::start(const QStringList& args, const char* usage, const QString& connectionName, int minimum,
+                       int fallback, int& count)
+{
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: %s\n", usage);
+        return 2;
+    }
+    count = args.size() > 2 ? std::max(minimum, args.at(2).toInt()) : fallback;
+    return open(args.at(1), connectionName) ? 0 : 1;
 }
 
 } // namespace quelvo::bench

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace quelvo::bench {
@@ -22,6 +23,11 @@ public:
     // Copies `source` and opens the copy on the connection `connectionName`; false (after an
     // "ERROR: …" line) when it could not.
     bool open(const QString& source, const QString& connectionName);
+    // The start of a benchmark run as `<program> <database> [count]`: opens the copy of the
+    // database and sets `count` (at least `minimum`, `fallback` when not given). Returns 0, or
+    // the exit code after the usage line (2) or the error line (1).
+    int start(const QStringList& args, const char* usage, const QString& connectionName, int minimum, int fallback,
+              int& count);
 
     QString folder(const QString& name) const { return m_dir.filePath(name); }
     Database& db() { return *m_db; }

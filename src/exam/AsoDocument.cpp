@@ -14,7 +14,6 @@
 #include "printing/PrintMath.h"
 #include "printing/PrintSettings.h"
 #include "printing/PrintTexts.h"
-#include "printing/ScreenTextMap.h"
 
 namespace quelvo {
 
@@ -178,17 +177,13 @@ QStringList AsoDocument::evaluationParagraphs(const AsoData& data)
 
 Status AsoDocument::draw(PrintCanvas& canvas)
 {
-    const ScreenTextMap none;
-    const PrintSettings settings(m_screens ? *m_screens : static_cast<const ScreenTexts&>(none));
+    const PrintSettings settings = PrintSettings::of(m_screens);
     const Result<int> offset = settings.integer(kOffsetRow, ScreenField::PrtPosH, -1);
     if (!offset)
         return offset.error();
-    const Result<int> titleSize = settings.titleSize();
-    if (!titleSize)
-        return titleSize.error();
-    const Result<LogoAdjustment> logo = settings.logoAdjustment();
-    if (!logo)
-        return logo.error();
+    const Result<HeadingAdjustment> heading = settings.heading();
+    if (!heading)
+        return heading.error();
 
     PageGeometry g(canvas, offset.value());
     m_textShift = 0;
@@ -196,14 +191,15 @@ Status AsoDocument::draw(PrintCanvas& canvas)
 
     // Frames and fold marks; the frame pen stays for the rules.
     PrintBlocks::drawTwoCopyFrames(g);
-    PrintLogo::drawInCopies(g, PrintLogo::logoFile(m_home, m_data.companyKey), logo.value());
+    PrintLogo::drawInCopies(g, PrintLogo::logoFile(m_home, m_data.companyKey), heading.value().logo);
 
     if (!m_data.photo.isNull())
         for (const PageGeometry::Copy& copy : g.copies())
             canvas.drawImage(copy.textStart, 36 * g.v(), copy.textStart + 22 * g.u(), 67 * g.v(), m_data.photo);
 
     g.setY(4 * g.v() + 2 * g.v());
-    PrintBlocks::drawTitleInCopies(g, kTitle, titleSize.value(), !PrintLogo::practiceLogoFile(m_home).isEmpty());
+    PrintBlocks::drawTitleInCopies(g, kTitle, heading.value().titleSize,
+                                   !PrintLogo::practiceLogoFile(m_home).isEmpty());
 
     drawHeader(g);
     const int blockTop = g.y();

@@ -9,7 +9,6 @@
 #include "printing/PrintMath.h"
 #include "printing/PrintSettings.h"
 #include "printing/PrintTexts.h"
-#include "printing/ScreenTextMap.h"
 
 #include <algorithm>
 
@@ -75,8 +74,7 @@ QString ExamRequestDocument::leftOutMessage() const
 Status ExamRequestDocument::draw(PrintCanvas& canvas)
 {
     m_leftOut = 0;
-    const ScreenTextMap none;
-    const PrintSettings settings(m_screens ? *m_screens : static_cast<const ScreenTexts&>(none));
+    const PrintSettings settings = PrintSettings::of(m_screens);
     const Result<int> offset = settings.integer(kSettingsRow, ScreenField::PrtPosH, 0);
     if (!offset)
         return offset.error();
@@ -86,12 +84,9 @@ Status ExamRequestDocument::draw(PrintCanvas& canvas)
     const Result<int> storedPitch = settings.integer(kSettingsRow, ScreenField::ScrPosV, kDefaultPitch);
     if (!storedPitch)
         return storedPitch.error();
-    const Result<int> titleSize = settings.titleSize();
-    if (!titleSize)
-        return titleSize.error();
-    const Result<LogoAdjustment> logo = settings.logoAdjustment();
-    if (!logo)
-        return logo.error();
+    const Result<HeadingAdjustment> heading = settings.heading();
+    if (!heading)
+        return heading.error();
 
     PageGeometry g(canvas, offset.value());
     const Mode mode = ExamRequestDocument::mode(m_data, copies.value());
@@ -118,14 +113,14 @@ Status ExamRequestDocument::draw(PrintCanvas& canvas)
     // 2. The practice logo only.
     const QString logoFile = PrintLogo::practiceLogoFile(m_home);
     if (!logoFile.isEmpty())
-        PrintLogo::draw(g, QImage(logoFile), {leftEdge, half + 7 * u}, 0, logo.value());
+        PrintLogo::draw(g, QImage(logoFile), {leftEdge, half + 7 * u}, 0, heading.value().logo);
 
     // 3. Title.
     {
         const FontSection section(canvas);
         g.setY(4 * v);
         if (!logoFile.isEmpty()) {
-            canvas.setFontSize(titleSize.value());
+            canvas.setFontSize(heading.value().titleSize);
             g.setY(4 * v + g.line() - g.lineFraction(2));
             canvas.drawTextRight(half - 7 * u, g.y(), QStringLiteral("EXAMES COMPLEMENTARES"));
             canvas.drawTextRight(rightEdge, g.y(), QStringLiteral("EXAMES COMPLEMENTARES"));

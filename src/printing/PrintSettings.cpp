@@ -1,5 +1,7 @@
 #include "printing/PrintSettings.h"
 
+#include "printing/ScreenTextMap.h"
+
 namespace quelvo {
 
 Result<int> PrintSettings::integer(int screenId, ScreenField field, int defaultValue) const
@@ -43,6 +45,23 @@ Result<LogoAdjustment> PrintSettings::logoAdjustment() const
     if (!heighten)
         return heighten.error();
     return LogoAdjustment{widen.value(), heighten.value()};
+}
+
+Result<HeadingAdjustment> PrintSettings::heading() const
+{
+    const Result<int> title = titleSize();
+    if (!title)
+        return title.error();
+    const Result<LogoAdjustment> logo = logoAdjustment();
+    if (!logo)
+        return logo.error();
+    return HeadingAdjustment{title.value(), logo.value()};
+}
+
+PrintSettings PrintSettings::of(const ScreenTexts* screen)
+{
+    static const ScreenTextMap none;
+    return PrintSettings(screen ? *screen : static_cast<const ScreenTexts&>(none));
 }
 
 } // namespace quelvo

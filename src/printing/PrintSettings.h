@@ -12,6 +12,13 @@ struct LogoAdjustment
     int heighten = 0;
 };
 
+// The title and logo adjustments of a document's heading (row 67).
+struct HeadingAdjustment
+{
+    int titleSize = 13;
+    LogoAdjustment logo;
+};
+
 // The print adjustments documents read from the screen table: integers stored as text,
 // trimmed before conversion; an empty or missing field takes the document's default, any
 // other text that is not a whole number is an error naming the row and the column.
@@ -24,6 +31,8 @@ public:
     static constexpr int kDefaultPracticeHeaderSize = 13;
 
     explicit PrintSettings(const ScreenTexts& screen) : m_screen(screen) {}
+    // The settings of `screen`, or every default when there is none.
+    static PrintSettings of(const ScreenTexts* screen);
 
     Result<int> integer(int screenId, ScreenField field, int defaultValue) const;
 
@@ -33,6 +42,8 @@ public:
     Result<int> practiceHeaderSize() const;
     // PRTPOSH and PRTPOSV of row 67, 0 when empty.
     Result<LogoAdjustment> logoAdjustment() const;
+    // titleSize() and logoAdjustment() together.
+    Result<HeadingAdjustment> heading() const;
 
     const ScreenTexts& screen() const { return m_screen; }
 

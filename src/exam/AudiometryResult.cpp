@@ -1,5 +1,7 @@
 #include "exam/AudiometryResult.h"
 
+#include "exam/AudioClassifier.h"
+
 #include "core/AppContext.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
@@ -18,20 +20,10 @@ const QString kAltered = QStringLiteral("Alterado");
 
 AudiometryResult::Reading AudiometryResult::forCode(const QString& code)
 {
-    static const QString kTexts[] = {QStringLiteral("Normal"),
-                                     QStringLiteral("Anormal não ocupacional"),
-                                     QStringLiteral("Mista com lesão ocupacional"),
-                                     QStringLiteral("Mista sem lesão ocupacional"),
-                                     QStringLiteral("PAINPSE leve"),
-                                     QStringLiteral("PAINPSE moderada"),
-                                     QStringLiteral("PAINPSE severa"),
-                                     QStringLiteral("PAINPSE profunda"),
-                                     QStringLiteral("Anacusia")};
     const QString c = code.trimmed();
-    if (c.size() == 1 && c.at(0) >= QLatin1Char('A') && c.at(0) <= QLatin1Char('I')) {
-        const int index = c.at(0).unicode() - 'A';
-        return {kTexts[index], index == 0 ? kNormal : kAltered, {}};
-    }
+    const QString text = c.size() == 1 ? AudioClassifier::conclusionText(c.at(0)) : QString();
+    if (!text.isEmpty())
+        return {text, c.at(0).toUpper() == QLatin1Char('A') ? kNormal : kAltered, {}};
     return {kNormal, kAltered, {}};
 }
 

@@ -101,14 +101,18 @@ Status EnvelopeDocument::draw(PrintCanvas& canvas)
         V = v.value();
         H = h.value();
     }
-    const Result<int> widen = settings.integer(kLogoRow, ScreenField::PrtPosH, 0);
-    if (!widen)
-        return widen.error();
-    const Result<int> heighten = settings.integer(kLogoRow, ScreenField::PrtPosV, 0);
-    if (!heighten)
-        return heighten.error();
-    m_logoWiden = widen.value();
-    m_logoHeighten = heighten.value();
+    // The logo's adjustments count only when there is a logo.
+    const QString logo = PrintLogo::practiceLogoFile(m_home);
+    LogoAdjustment adjustment;
+    if (!logo.isEmpty()) {
+        const Result<int> widen = settings.integer(kLogoRow, ScreenField::PrtPosH, 0);
+        if (!widen)
+            return widen.error();
+        const Result<int> heighten = settings.integer(kLogoRow, ScreenField::PrtPosV, 0);
+        if (!heighten)
+            return heighten.error();
+        adjustment = {widen.value(), heighten.value()};
+    }
 
     PageGeometry g(canvas);
     const int u = g.u();
@@ -125,7 +129,7 @@ Status EnvelopeDocument::draw(PrintCanvas& canvas)
         canvas.drawRect(x - 2 * u, (V + 30) * v, rightEdge, (V + 100) * v);
         canvas.setPenWidth(1);
     }
-    drawSender(g, x, V * v);
+    drawSender(g, x, V * v, logo, adjustment);
     drawWorker(g, x, rightEdge, V);
     drawContents(g, x, rightEdge);
     {
@@ -136,7 +140,8 @@ Status EnvelopeDocument::draw(PrintCanvas& canvas)
     return {};
 }
 
-void EnvelopeDocument::drawSender(PageGeometry& g, int x, int logoY)
+void EnvelopeDocument::drawSender(PageGeometry& g, int x, int logoY, const QString& logoFile,
+                                  const LogoAdjustment& adjustment)
 {
     PrintCanvas& canvas = g.canvas();
     const FontSection section(canvas);
@@ -144,10 +149,10 @@ void EnvelopeDocument::drawSender(PageGeometry& g, int x, int logoY)
 
     // The logo when the practice has one, otherwise its name, above the address.
     bool logo = false;
-    if (const QString file = PrintLogo::practiceLogoFile(m_home); !file.isEmpty()) {
-        const QImage image(file);
+    if (!logoFile.isEmpty()) {
+        const QImage image(logoFile);
         if (!image.isNull()) {
-            QRect r = PrintLogo::logoRect(g, image.size(), x, logoY, {m_logoWiden, m_logoHeighten});
+            QRect r = PrintLogo::logoRect(g, image.size(), x, logoY, adjustment);
             // It keeps clear of the first address line.
             const int room = firstLine - divRound(12LL * g.dpiY(), PrintLogo::kReferenceDpi) - r.top();
             if (r.height() > room && room > 0 && r.height() > 0)

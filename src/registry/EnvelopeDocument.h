@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/PrintDocument.h"
+#include "printing/PrintSettings.h"
 #include "registry/EnvelopeData.h"
 
 #include <QImage>
@@ -22,7 +23,8 @@ class ScreenTexts;
 // empty) and move the whole envelope: the text column starts at left edge + (H + 3)u, the first
 // address line at (V + 14)v, the frame spans (V + 30)v to (V + 100)v, the note stands at
 // (V + 94)v. Every distance down the page is in v and every distance across in u. A value
-// of the first row or of the logo's row 66 that is not a whole number stops the printing.
+// of the first row, or of the logo's row 66 when there is a logo, that is not a whole number
+// stops the printing. The logo keeps clear of the first address line.
 class EnvelopeDocument : public PrintDocument
 {
 public:
@@ -57,15 +59,13 @@ public:
     static QImage framedPhoto(const QImage& photo);
 
 private:
-    void drawSender(PageGeometry& g, int x, int logoV);
+    void drawSender(PageGeometry& g, int x, int logoY, const QString& logoFile, const LogoAdjustment& adjustment);
     void drawWorker(PageGeometry& g, int& x, int rightEdge, int V);
     void drawContents(PageGeometry& g, int x, int rightEdge);
 
     EnvelopeData m_data;
     QString m_home;
     const ScreenTexts* m_screens;
-    int m_logoWiden = 0;
-    int m_logoHeighten = 0;
 };
 
 } // namespace quelvo

@@ -3,6 +3,8 @@
 #include "printing/RecordingCanvas.h"
 #include "printing/ScreenTextMap.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quelvo;
@@ -174,6 +176,72 @@ private Q_SLOTS:
                 if (row.y1 == x.y1 && row.x1 + 3 * kU == x.x1 && row.text != x.text)
                     found << row.text.mid(EnvelopeDocument::kBrackets.size());
         QCOMPARE(found, marked);
+    }
+
+    // The practice's logo stands in place of its name, at V × v, with row 66's adjustments;
+    // without a logo those adjustments are not read.
+    void logoInPlaceOfTheName()
+    {
+        QTemporaryDir home;
+        QImage logo(200, 100, QImage::Format_RGB32);
+        logo.fill(Qt::blue);
+        QVERIFY(logo.save(QDir(home.path()).filePath(QStringLiteral("Logo.bmp")), "BMP"));
+        ScreenTextMap s = screens();
+        s.set(66, ScreenField::PrtPosH, QStringLiteral("2"));
+        s.set(66, ScreenField::PrtPosV, QStringLiteral("4"));
+        EnvelopeDocument envelope(worker(), home.path(), &s);
+        RecordingCanvas canvas(600, 600, RecordingCanvas::a4PrintableArea(600));
+        QVERIFY(drawOn(canvas, envelope).ok());
+        const QList<RecordedItem> images = canvas.itemsOfKind(RecordedItem::Kind::Image);
+        QCOMPARE(images.size(), 1);
+        QCOMPARE(images.first().rect(), QRect(kX, 45 * kV, 200 + 2 * kU, 100 + 2 * kV));
+        QVERIFY(canvas.textItems(QStringLiteral("CLÍNICA SÃO JOÃO")).isEmpty());
+
+        s.set(66, ScreenField::PrtPosV, QStringLiteral("x"));
+        EnvelopeDocument withoutLogo(worker(), QString(), &s);
+        RecordingCanvas plain(600, 600, RecordingCanvas::a4PrintableArea(600));
+        QVERIFY(drawOn(plain, withoutLogo).ok());
+    }
+
+    // Every field at its longest, with a picture and fourteen contents rows: no two texts
+    // overlap but the marks in their brackets, and everything stays on the envelope.
+    void fullEnvelopeHasNoOverlap()
+    {
+        EnvelopeData data = worker();
+        data.title = QString(35, u'T');
+        data.sender = {QString(35, u'E'),    QString(35, u'B'), QString(16, u'9'), QString(30, u'C'),
+                       QStringLiteral("SP"), QString(14, u'8'), QString(14, u'7'), QString(25, u'm')};
+        data.workerName = QString(70, u'W');
+        data.recordNumber = QStringLiteral("9999999");
+        data.companyName = QString(35, u'F');
+        data.photo = QImage(300, 400, QImage::Format_RGB32);
+        data.photo.fill(Qt::gray);
+        data.examWindowOpen = true;
+        data.examKeys = {87, 88, 93};
+        ScreenTextMap s = screens();
+        for (int id = 194; id <= 202; ++id)
+            s.set(id, ScreenField::Texto, QString(60, u'L'));
+        EnvelopeDocument envelope(data, QString(), &s);
+        RecordingCanvas canvas(600, 600, RecordingCanvas::a4PrintableArea(600));
+        QVERIFY(drawOn(canvas, envelope).ok());
+
+        RecordingCanvas measure(600, 600, RecordingCanvas::a4PrintableArea(600));
+        const QList<RecordedItem> items = canvas.itemsOfKind(RecordedItem::Kind::Text);
+        QList<QRect> boxes;
+        for (const RecordedItem& item : items) {
+            measure.setFont(item.font);
+            boxes.append(QRect(item.x1, item.y1, item.textWidth, measure.textHeight()));
+            QVERIFY2(boxes.last().right() < 6711, qPrintable(item.text));
+        }
+        boxes.append(canvas.itemsOfKind(RecordedItem::Kind::Image).first().rect());
+        for (int i = 0; i < boxes.size(); ++i)
+            for (int j = i + 1; j < boxes.size(); ++j) {
+                const bool mark = j < items.size() && items.at(j).text == QLatin1String("X") &&
+                                  items.at(i).text.startsWith(EnvelopeDocument::kBrackets);
+                const QString names = items.at(i).text + QStringLiteral(" / ") +
+                                      (j < items.size() ? items.at(j).text : QStringLiteral("picture"));
+                QVERIFY2(mark || !boxes.at(i).intersects(boxes.at(j)), qPrintable(names));
+            }
     }
 
     void wrongAdjustmentStopsThePrinting()

@@ -207,6 +207,13 @@ private Q_SLOTS:
         };
         for (const auto& [sql, values] : fixture)
             QVERIFY2(m_fixture->db->exec(sql, values).ok(), qPrintable(sql));
+        // Each page is kept with the run's artifacts for a look.
+        const QDir artifacts(qEnvironmentVariable("QUELVO_TEST_ARTIFACTS", QDir::tempPath()));
+        artifacts.mkpath(QStringLiteral("."));
+        auto keep = [&](const QString& name) {
+            QFile::remove(artifacts.filePath(name));
+            QFile::copy(outFile(), artifacts.filePath(name));
+        };
         auto textOf = [this]() {
             QProcess text;
             text.start(QStringLiteral("pdftotext"),
@@ -224,6 +231,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(outFile()));
         options.key = QStringLiteral("840");
         QCOMPARE(run(options), 0);
+        keep(QStringLiteral("cat.pdf"));
         const QString form = textOf();
         QVERIFY2(form.contains(QStringLiteral("COMUNICAÇÃO DE ACIDENTE DO TRABALHO")), qPrintable(form));
         QVERIFY2(form.contains(QStringLiteral("JOSÉ DA SILVA")), qPrintable(form));
@@ -236,6 +244,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(outFile()));
         options.key = QStringLiteral("801");
         QCOMPARE(run(options), 0);
+        keep(QStringLiteral("envelope.pdf"));
         const QString envelope = textOf();
         QVERIFY2(envelope.contains(QStringLiteral("JOSÉ DA SILVA")), qPrintable(envelope));
         QVERIFY2(envelope.contains(QStringLiteral("AÇO FORTE")), qPrintable(envelope));

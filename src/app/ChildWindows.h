@@ -87,6 +87,10 @@ public:
     // the appointment book, the record sheet). The links that open windows are set here.
     void setPatientLinks(PatientWindow::Links links);
 
+Q_SIGNALS:
+    // The patient window was opened (true) or closed (false).
+    void patientWindowChanged(bool open);
+
 private:
     struct Registration
     {

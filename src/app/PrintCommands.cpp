@@ -5,13 +5,22 @@
 #include "app/ProgramDocuments.h"
 #include "core/AppContext.h"
 #include "core/Prompts.h"
+#include "data/RecordSet.h"
 #include "exam/AsoDocument.h"
 #include "exam/AsoLoader.h"
+#include "exam/CatFormDocument.h"
+#include "exam/CatFormLoader.h"
 #include "exam/ExamRecord.h"
 #include "exam/ExamRequestDocument.h"
 #include "exam/ExamRequestLoader.h"
+#include "jobs/JobModule.h"
 #include "printing/PrintDocument.h"
 #include "printing/PrintService.h"
+#include "registry/EnvelopeDocument.h"
+#include "registry/EnvelopeLoader.h"
+#include "registry/PatientRecord.h"
+
+#include <QPrinter>
 
 namespace quelvo {
 
@@ -23,12 +32,19 @@ PrintCommands::PrintCommands(AppContext& context, CommandRegistry& commands, Chi
 void PrintCommands::install()
 {
     m_commands.setHandler(QStringLiteral("Act_EMO"), [this] { printBlankForm(); });
+    // The envelope is of the patient window's worker: only while that window is open.
+    m_commands.setHandler(kEnvelopeCommand, [this] { printEnvelope(); });
+    m_commands.setSuspended(kEnvelopeCommand, !m_windows.patients());
+    QObject::connect(&m_windows, &ChildWindows::patientWindowChanged, &m_commands,
+                     [this](bool open) { m_commands.setSuspended(kEnvelopeCommand, !open); });
     // The exam window's certificate and exam request.
     ExamWindowRegistry& exams = m_windows.examRegistry();
     exams.registerDocument(ExamWindowRegistry::Document::Aso,
                            [this](const ExamWindowRegistry::PrintJob& job, QWidget*) { return printAso(job); });
     exams.registerDocument(ExamWindowRegistry::Document::ExamRequest,
                            [this](const ExamWindowRegistry::PrintJob& job, QWidget*) { return printExamRequest(job); });
+    exams.registerDocument(ExamWindowRegistry::Document::CatForm,
+                           [this](const ExamWindowRegistry::PrintJob& job, QWidget*) { return printCatForm(job); });
 }
 
 Status PrintCommands::printAso(const ExamWindowRegistry::PrintJob& job)
@@ -59,6 +75,61 @@ Status PrintCommands::printExamRequest(const ExamWindowRegistry::PrintJob& job)
     if (st && document.leftOutEntries() > 0 && m_context.prompts)
         m_context.prompts->warning(document.leftOutMessage());
     return st;
+}
+
+Status PrintCommands::printCatForm(const ExamWindowRegistry::PrintJob& job)
+{
+    if (!job.record || !m_printing)
+        return makeError(QStringLiteral("A impressão não está disponível."));
+    const Status st = [&]() -> Status {
+        Result<CatFormData> data = CatFormLoader::load(m_context, job.record->currentExamId());
+        if (!data)
+            return data.error();
+        CatFormDocument document(std::move(data).value(), m_context.session, m_screens);
+        return printed(m_printing->print(document));
+    }();
+    // The number of copies chosen for the form is not kept for the next printing, whatever
+    // became of this one.
+    m_printing->printer().setCopyCount(1);
+    return st;
+}
+
+void PrintCommands::printEnvelope()
+{
+    PatientRecord& patient = m_windows.patientRecord();
+    const QString name = m_windows.patients() && patient.hasWorker()
+                             ? patient.cdsCliente()->text(QStringLiteral("NOME")).trimmed()
+                             : QString();
+    if (name.isEmpty()) {
+        if (m_context.prompts)
+            m_context.prompts->warning(kNoWorkerSelected);
+        return;
+    }
+    if (!m_printing)
+        return;
+    Result<EnvelopeData> loaded = EnvelopeLoader::load(m_context, patient.currentId());
+    if (!loaded) {
+        if (m_context.prompts)
+            m_context.prompts->error(loaded.error().text());
+        return;
+    }
+    EnvelopeData data = std::move(loaded).value();
+    // The job and the exam the windows show.
+    JobModule& jobs = m_windows.jobModule();
+    if (jobs.hasJob())
+        data.companyName = jobs.companyName(jobs.cdsTrabalho()->value(QStringLiteral("FIRMAID")));
+    if (m_windows.window(ChildWindows::kExams)) {
+        data.examWindowOpen = true;
+        RecordSet* tests = m_windows.examRecord().cdsExLab();
+        const int column = tests->isActive() ? tests->fieldIndex(QStringLiteral("TIPOEXID")) : -1;
+        for (int row = 0; column >= 0 && row < tests->count(); ++row)
+            data.examKeys.append(tests->valueAt(row, column).toInt());
+    }
+    EnvelopeDocument document(std::move(data), m_context.paths.home(), m_screens);
+    if (!m_printing->print(document).ok())
+        return;
+    // The exam window closes as its exit button closes it, with its own rules.
+    m_windows.close(ChildWindows::kExams);
 }
 
 // The print service shows its own failures: the failure goes back without a message, so that

@@ -14,10 +14,16 @@ class PrintService;
 class ScreenTexts;
 
 // The printing commands of the frame, each through the document catalogue: "E.M.O." prints
-// the blank anamnesis form while the patient window is open (nothing otherwise).
+// the blank anamnesis form while the patient window is open (nothing otherwise); "Envelope"
+// prints the envelope of the patient window's worker, with the company of the job shown and,
+// while the exam window is open, its exam's tests marked, and then closes the exam window.
+// It is disabled while the patient window is closed.
 class PrintCommands
 {
 public:
+    static inline const QString kEnvelopeCommand = QStringLiteral("actPtEnvelope");
+    static inline const QString kNoWorkerSelected = QStringLiteral("Nenhum funcionário selecionado.");
+
     PrintCommands(AppContext& context, CommandRegistry& commands, ChildWindows& windows);
 
     // Registers the handlers. Commands wait for setPrintService() to have a printer.
@@ -31,6 +37,8 @@ private:
     void printBlankForm();
     Status printAso(const ExamWindowRegistry::PrintJob& job);
     Status printExamRequest(const ExamWindowRegistry::PrintJob& job);
+    Status printCatForm(const ExamWindowRegistry::PrintJob& job);
+    void printEnvelope();
     static Status printed(const Status& status);
 
     AppContext& m_context;

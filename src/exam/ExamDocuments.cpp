@@ -4,6 +4,8 @@
 #include "exam/AnamnesisForm.h"
 #include "exam/AsoDocument.h"
 #include "exam/AsoLoader.h"
+#include "exam/CatFormDocument.h"
+#include "exam/CatFormLoader.h"
 #include "exam/ExamRequestDocument.h"
 #include "exam/ExamRequestLoader.h"
 #include "printing/DocumentCatalogue.h"
@@ -59,6 +61,19 @@ void ExamDocuments::addTo(DocumentCatalogue& catalogue)
                    examDocument<ExamRequestDocument>([](AppContext& context, const ScreenTexts*, int emoId) {
                        return ExamRequestLoader::load(context, emoId);
                    })});
+    catalogue.add({QStringLiteral("cat"), QStringLiteral("Comunicação de Acidente do Trabalho de um exame"),
+                   QStringLiteral("actEMO"), DocumentCatalogue::Scope::Record, QStringLiteral("EMOID"),
+                   [](AppContext& context, const ScreenTexts* screens,
+                      const DocumentRequest& request) -> Result<std::unique_ptr<PrintDocument>> {
+                       const Result<int> key = examKey(request);
+                       if (!key)
+                           return key.error();
+                       auto data = CatFormLoader::load(context, key.value());
+                       if (!data)
+                           return data.error();
+                       return std::unique_ptr<PrintDocument>(
+                           std::make_unique<CatFormDocument>(std::move(data).value(), context.session, screens));
+                   }});
 }
 
 } // namespace quelvo

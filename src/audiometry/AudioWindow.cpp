@@ -92,6 +92,8 @@ AudioWindow::AudioWindow(AppContext& context, ExamRecord& exams, QStringList& tr
 
 AudioWindow::~AudioWindow()
 {
+    disconnect(m_focusConnection);
+    m_closing = true;
     m_reader->abort();
     if (m_pictureWindow)
         delete m_pictureWindow.data();
@@ -107,7 +109,7 @@ Status AudioWindow::start()
         connect(set, &RecordSet::stateChanged, this, &AudioWindow::updateState);
         connect(set, &RecordSet::dataReset, this, &AudioWindow::showRow);
     }
-    connect(m_module, &AudioModule::failed, this, [this](const Error& error) { show(Status(error)); });
+    connect(m_module, &AudioModule::failed, this, [this](const Error& error) { showStatus(Status(error)); });
 
     m_ui->CB_Audiometro->clear();
     RecordSet* meters = m_module->cdsAudiometro();
@@ -235,7 +237,7 @@ void AudioWindow::connectCommands()
     });
     connect(m_ui->CB_Audiometro, &QComboBox::activated, this, [this](int index) {
         if (!m_showing && m_module->cdsAudio()->isEditing())
-            show(m_module->setAudiometer(m_ui->CB_Audiometro->itemData(index)));
+            showStatus(m_module->setAudiometer(m_ui->CB_Audiometro->itemData(index)));
         showRow();
     });
     connect(m_ui->dblkcbbExaminador, &QComboBox::activated, this, [this](int index) {
@@ -278,12 +280,12 @@ void AudioWindow::connectCommands()
     for (QChar code : QStringLiteral("IEAD"))
         if (auto* radio = findChild<QRadioButton*>(QStringLiteral("rbAgravo") + code))
             connect(radio, &QRadioButton::clicked, this, [this, code] { situationChosen(code); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (old && m_ui->GB_LaudoS->isAncestorOf(old) && !(now && m_ui->GB_LaudoS->isAncestorOf(now)))
             leaveConclusion();
         if (now && m_ui->GB_LaudoS->isAncestorOf(now) && !(old && m_ui->GB_LaudoS->isAncestorOf(old)) &&
             m_module->cdsAudio()->isEditing())
-            show(m_module->editDetail(m_module->cdsLaudo()));
+            showStatus(m_module->editDetail(m_module->cdsLaudo()));
     });
 }
 
@@ -415,7 +417,7 @@ void AudioWindow::writeField(const Field& field, const QString& text)
     RecordSet* set = setFor(*m_module, field.column, field.threshold, field.edit);
     if (!field.threshold)
         if (Status st = m_module->editDetail(set); !st) {
-            show(st);
+            showStatus(st);
             return;
         }
     if (!set->isEditing())
@@ -646,7 +648,7 @@ int AudioWindow::examsOfJob() const
 {
     const Result<bool> single = m_module->jobHasSingleExam();
     if (!single) {
-        show(single.error());
+        showStatus(single.error());
         return 2;
     }
     return single.value() ? 1 : 2;
@@ -658,7 +660,7 @@ void AudioWindow::conclusionChosen(QChar code)
         return;
     RecordSet* laudo = m_module->cdsLaudo();
     if (Status st = m_module->editDetail(laudo); !st) {
-        show(st);
+        showStatus(st);
         return;
     }
     if (codeOf(laudo, kLaudo) != code)
@@ -692,7 +694,7 @@ void AudioWindow::originChosen(QChar code)
         return;
     RecordSet* laudo = m_module->cdsLaudo();
     if (Status st = m_module->editDetail(laudo); !st) {
-        show(st);
+        showStatus(st);
         return;
     }
     laudo->setValue(kOrigem, QString(code));
@@ -707,7 +709,7 @@ void AudioWindow::situationChosen(QChar code)
         return;
     RecordSet* laudo = m_module->cdsLaudo();
     if (Status st = m_module->editDetail(laudo); !st) {
-        show(st);
+        showStatus(st);
         return;
     }
     laudo->setValue(kAgravo, QString(code));
@@ -715,7 +717,7 @@ void AudioWindow::situationChosen(QChar code)
 
 // --- commands ------------------------------------------------------------------------------------
 
-void AudioWindow::show(const Status& status) const
+void AudioWindow::showStatus(const Status& status) const
 {
     if (!status && m_context.prompts && !status.error().text().isEmpty())
         m_context.prompts->error(status.error().text());
@@ -726,7 +728,7 @@ void AudioWindow::newOrEdit()
     if (!m_module->hasAudiometry())
         m_module->setNewTestDate(m_ui->dtpAudioAtual->date());
     if (Status st = m_module->insertOrEdit(); !st) {
-        show(st);
+        showStatus(st);
         return;
     }
     showRow();
@@ -759,7 +761,7 @@ void AudioWindow::save()
         if (check.stopsChecks)
             m_ui->dblkcbbExaminador->setFocus();
     }
-    show(result.status);
+    showStatus(result.status);
     showRow();
     if (result.written && result.offerReference)
         makeReference();
@@ -779,7 +781,7 @@ void AudioWindow::deleteAudiometry()
         if (st.error().message == AudioModule::kNotAllowed && m_context.prompts)
             m_context.prompts->warning(AudioModule::kNotAllowed);
         else
-            show(st);
+            showStatus(st);
     }
     showRow();
 }
@@ -806,7 +808,7 @@ void AudioWindow::makeReference()
     }
     if (m_context.prompts && m_context.prompts->confirmCustom(AudioModule::kReferenceQuestion, Prompts::kConfirmTitle,
                                                               QStringLiteral("Sim"), QStringLiteral("Não"))) {
-        show(m_module->makeReference());
+        showStatus(m_module->makeReference());
         RecordSet* ref = m_module->cdsAudioRef();
         if (m_module->hasReference()) {
             m_ui->lblRefData->setText(ref->value(kDate).toDate().toString(QStringLiteral("dd/MM/yyyy")));
@@ -840,7 +842,7 @@ void AudioWindow::pasteFromTransfer()
         if (m_context.prompts)
             m_context.prompts->information(check.message);
     }
-    show(result.status);
+    showStatus(result.status);
     if (result.written) {
         m_transfer.clear();
         m_ui->btn_AudioPast->setEnabled(false);
@@ -858,14 +860,14 @@ void AudioWindow::readAudiometer(AudiometerReader::Kind kind)
             return;
         }
     if (Status st = m_reader->read(kind, m_ui->AudioID->text().trimmed()); !st)
-        show(st);
+        showStatus(st);
 }
 
 void AudioWindow::readingDone(const AudiometerReader::Outcome& outcome)
 {
     if (outcome.failure == AudiometerReader::Failure::Connection) {
         if (m_context.prompts && m_context.prompts->confirm(AudiometerReader::kConnectionFailed))
-            show(m_reader->retry());
+            showStatus(m_reader->retry());
         return;
     }
     if (!outcome.ok()) {
@@ -876,7 +878,7 @@ void AudioWindow::readingDone(const AudiometerReader::Outcome& outcome)
     const bool boneOnly = outcome.kind == AudiometerReader::Kind::BoneOnly;
     if (!boneOnly)
         m_module->setNewTestDate(QDate::currentDate());
-    show(m_module->storeReading(outcome.reading, boneOnly));
+    showStatus(m_module->storeReading(outcome.reading, boneOnly));
     showRow();
     if (!boneOnly)
         m_ui->PageControl->setCurrentIndex(AudioModule::kAudiometerPage);

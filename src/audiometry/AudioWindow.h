@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audiometry/AudioPictureWindow.h"
 #include "audiometry/AudiogramPicture.h"
 #include "audiometry/AudiometerReader.h"
 #include "core/Result.h"
@@ -26,7 +27,6 @@ namespace quelvo {
 
 class AppContext;
 class AudioModule;
-class AudioPictureWindow;
 class AudiogramView;
 class ExamRecord;
 class RecordSet;
@@ -114,7 +114,7 @@ private:
     void situationChosen(QChar code);
     int examsOfJob() const;
     bool edit();
-    void show(const Status& status) const;
+    void showStatus(const Status& status) const;
     void readingDone(const AudiometerReader::Outcome& outcome);
     void storePort() const;
     bool queryClose();
@@ -130,6 +130,7 @@ private:
     QList<Field> m_fields;
     QList<QLabel*> m_blinking;
     QTimer m_blink;
+    QMetaObject::Connection m_focusConnection;
     bool m_blinkOn = true;
     Hook m_print;
     Hook m_printSetup;

@@ -103,20 +103,30 @@ private Q_SLOTS:
         QCOMPARE(AudiogramView::crossHairText(250, 270), QString());
     }
 
-    // Bone 60 dB under air 30 dB at 1 kHz right is held at the air height, marked "v".
+    // Bone 60 dB under air 30 dB is held at the air height (y 100), marked "v"; the right
+    // ear's bone symbols stand at x 54, 84, 114, 138 and 160 (500 Hz to 4 kHz).
+    void boneHeldAtAirHeight_data()
+    {
+        QTest::addColumn<int>("frequency");
+        QTest::addColumn<int>("x");
+        QTest::newRow("1 kHz") << int(AudioClassifier::F1k) << 84;
+        QTest::newRow("2 kHz") << int(AudioClassifier::F2k) << 114;
+    }
     void boneHeldAtAirHeight()
     {
+        QFETCH(int, frequency);
+        QFETCH(int, x);
         AudiogramPicture::BoneTexts bone;
-        bone[1] = QStringLiteral("60");
+        bone[frequency - 1] = QStringLiteral("60");
         AudioClassifier::EarTexts air;
-        air[AudioClassifier::F1k] = QStringLiteral("30");
+        air[frequency] = QStringLiteral("30");
         const RecordingCanvas canvas = drawn(rightEar(air, bone));
         const QList<Segment> red = linesIn(canvas, Qt::red);
-        const QPoint apex(114, 100);
-        QVERIFY(red.contains(Segment(apex, QPoint(118, 92))));
-        QVERIFY(red.contains(Segment(apex, QPoint(118, 108))));
-        QVERIFY(red.contains(Segment(QPoint(122, 107), QPoint(118, 111))));
-        QVERIFY(red.contains(Segment(QPoint(118, 111), QPoint(114, 107))));
+        const QPoint apex(x, 100);
+        QVERIFY(red.contains(Segment(apex, QPoint(x + 4, 92))));
+        QVERIFY(red.contains(Segment(apex, QPoint(x + 4, 108))));
+        QVERIFY(red.contains(Segment(QPoint(x + 8, 107), QPoint(x + 4, 111))));
+        QVERIFY(red.contains(Segment(QPoint(x + 4, 111), QPoint(x, 107))));
         // Nothing at the bone's own height.
         for (const Segment& s : red)
             QVERIFY(s.first.y() != 160 && s.second.y() != 160);
@@ -130,8 +140,8 @@ private Q_SLOTS:
         AudioClassifier::EarTexts air;
         air[AudioClassifier::F1k] = QStringLiteral("30");
         const QList<Segment> red = linesIn(drawn(rightEar(air, bone)), Qt::red);
-        QVERIFY(red.contains(Segment(QPoint(114, 130), QPoint(118, 122))));
-        QVERIFY(!red.contains(Segment(QPoint(122, 137), QPoint(118, 141))));
+        QVERIFY(red.contains(Segment(QPoint(84, 130), QPoint(88, 122))));
+        QVERIFY(!red.contains(Segment(QPoint(92, 137), QPoint(88, 141))));
     }
 
     // The air line: a value off the levels keeps the height before it; "SR" goes to 260 (240 at

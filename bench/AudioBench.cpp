@@ -13,17 +13,25 @@
 //     tables changed) of the last exam of a job: the checks, the audiometry with its details in
 //     one transaction, then the exam's result row 87. Bare: the seven UPDATEs in one
 //     transaction.
+//  3. One threshold change in the window: the classification (averages, categories, suggested
+//     diagnosis, comparison with the reference) and the audiogram drawn on the picture canvas.
+//     Bare: a QPainter on the same image drawing the same items (recorded once), no rules.
 
 #include "ScratchCopy.h"
 #include "audiometry/AudioModule.h"
 #include "audiometry/AudioProviders.h"
+#include "audiometry/AudiogramPicture.h"
 #include "core/AppContext.h"
 #include "core/HomePaths.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
+#include "exam/AudioClassifier.h"
 #include "exam/ExamRecord.h"
+#include "printing/ImageCanvas.h"
+#include "printing/RecordingCanvas.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPainter>
 #include <QSqlQuery>
 
 using namespace quelvo;
@@ -63,9 +71,110 @@ int fail(const QString& what)
 
 } // namespace
 
+// Draws recorded items with a bare painter: the same lines, frames, circles and texts.
+void replay(QPainter& p, const QList<RecordedItem>& items)
+{
+    for (const RecordedItem& it : items) {
+        QPen pen(it.pen.color, std::max(1, it.pen.width), it.pen.style, Qt::RoundCap, Qt::RoundJoin);
+        switch (it.kind) {
+        case RecordedItem::Kind::Line:
+            p.setPen(pen);
+            p.drawLine(QPointF(it.x1, it.y1), QPointF(it.x2, it.y2));
+            break;
+        case RecordedItem::Kind::RoundedRect:
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(it.rect()), it.radius, it.radius);
+            break;
+        case RecordedItem::Kind::Ellipse:
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QRectF(it.rect()));
+            break;
+        case RecordedItem::Kind::Text: {
+            QFont font(it.font.face);
+            font.setPixelSize(it.pixelSize);
+            p.setFont(font);
+            p.setPen(it.font.color);
+            p.drawText(QPointF(it.x1, it.y1 + p.fontMetrics().ascent()), it.text);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+// 3. One threshold change: classification and picture against a bare painter.
+void thresholdChange(int runs)
+{
+    using namespace AudioClassifier;
+    AudiogramPicture::Content content;
+    const char* right[] = {"25", "20", "25", "30", "45", "55", "50", "35"};
+    const char* left[] = {"20", "15", "20", "25", "40", "SR", "45", "30"};
+    for (int f = 0; f < kFrequencies; ++f) {
+        content.current.air[Right][f] = QString::fromLatin1(right[f]);
+        content.current.air[Left][f] = QString::fromLatin1(left[f]);
+    }
+    for (int b = 0; b < AudiogramPicture::kBoneFrequencies; ++b) {
+        content.current.bone[Right][b] = QStringLiteral("20");
+        content.current.bone[Left][b] = b == 3 ? QStringLiteral("SR") : QStringLiteral("60");
+    }
+    AudiogramPicture::Thresholds reference = content.current;
+    for (auto& ear : reference.air)
+        for (QString& v : ear)
+            v = QStringLiteral("20");
+    content.reference = reference;
+
+    RecordingCanvas recording(ImageCanvas::kScreenDpi, ImageCanvas::kScreenDpi, AudiogramPicture::kSize);
+    recording.beginJob(QString());
+    AudiogramPicture::draw(recording, content);
+    recording.endJob();
+    const QList<RecordedItem> items = recording.items();
+
+    Measurement change;
+    Measurement bare;
+    int sink = 0;
+    for (int run = 0; run < runs; ++run) {
+        content.current.air[Right][F4k] = run % 2 ? QStringLiteral("55") : QStringLiteral("60");
+        change.add(Measurement::time([&] {
+            const EarValues r = values(content.current.air[Right]);
+            const EarValues l = values(content.current.air[Left]);
+            sink += category(lowAverage(r)).size() + category(lowAverage(l)).size() + highAverage(r) + highAverage(l) +
+                    suggestedDiagnosis(r, l).size();
+            sink += compare(content.current.air, content.reference->air).worsening ? 1 : 0;
+            ImageCanvas canvas(AudiogramPicture::kSize);
+            canvas.beginJob(QString());
+            AudiogramPicture::draw(canvas, content);
+            canvas.endJob();
+            sink += canvas.image().width();
+        }));
+        bare.add(Measurement::time([&] {
+            QImage image(AudiogramPicture::kSize, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setRenderHint(QPainter::TextAntialiasing, true);
+            replay(p, items);
+            p.end();
+            sink += image.width();
+        }));
+    }
+    out(QStringLiteral("== audiometry window: one threshold change, classification and audiogram (%1 items drawn)")
+            .arg(items.size()));
+    out(QStringLiteral("  classification + picture    %1").arg(change.text()));
+    out(QStringLiteral("  bare QPainter, same items   %1   ratio %2 (goal <= 2x, median under 16 ms)")
+            .arg(bare.text(), ratio(change, bare)));
+    if (sink == 0)
+        out(QStringLiteral("  (nothing drawn)"));
+}
+
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The picture needs fonts, not a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     ScratchCopy scratch;
     int runs = 0;
@@ -210,5 +319,7 @@ int main(int argc, char** argv)
     out(QStringLiteral("  AudioModule::save           %1").arg(saving.text()));
     out(QStringLiteral("  bare UPDATEs, one commit    %1   ratio %2 (goal <= 2x)")
             .arg(bareSaving.text(), ratio(saving, bareSaving)));
+
+    thresholdChange(std::max(runs, 101));
     return 0;
 }

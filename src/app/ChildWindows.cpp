@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/ShellDialogs.h"
 #include "appointments/DayBook.h"
+#include "audiometry/AudioWindow.h"
 #include "companies/SetupWindow.h"
 #include "core/AppContext.h"
 #include "core/Prompts.h"
@@ -204,6 +205,32 @@ void ChildWindows::install()
         connect(window, &ExamWindow::closed, this, [this] { close(kJobs); });
         return window;
     });
+    // The audiometry of the exam window's current exam: one window of its own, opened by the
+    // exam window's audiometry button and closed by its closing rules.
+    registerWindow(
+        kAudiometry,
+        [this, &exams](QWidget* parent) -> QWidget* {
+            auto* window = new AudioWindow(m_context, exams, m_transfer, parent);
+            window->setPrintHook(m_audioPrint);
+            window->setPrinterSetupHook(m_audioPrinterSetup);
+            if (const Status st = window->start(); !st) {
+                delete window;
+                if (m_context.prompts)
+                    m_context.prompts->error(st.error().text());
+                return nullptr;
+            }
+            return window;
+        },
+        Placement::Free);
+    m_examRegistry.registerTool(
+        ExamWindowRegistry::Tool::Audiometry,
+        {[this](ExamRecord&, QWidget*) { openRegistered(kAudiometry); }, [this] { close(kAudiometry); }});
+}
+
+void ChildWindows::setAudiometryPrinting(AudioWindow::Hook print, AudioWindow::Hook printerSetup)
+{
+    m_audioPrint = std::move(print);
+    m_audioPrinterSetup = std::move(printerSetup);
 }
 
 void ChildWindows::registerWindow(const QString& command, Factory factory, Placement placement, Reopen reopen)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audiometry/AudioWindow.h"
 #include "companies/SetupWindow.h"
 #include "exam/ExamWindowRegistry.h"
 #include "registry/PatientWindow.h"
@@ -8,6 +9,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -51,6 +53,7 @@ public:
     static inline const QString kJobs = QStringLiteral("actTrabalho");
     static inline const QString kExams = QStringLiteral("actEMO");
     static inline const QString kReports = QStringLiteral("actRelatorios");
+    static inline const QString kAudiometry = QStringLiteral("frmAudio");
     static constexpr int kCoordinatorPage = 5;
 
     ChildWindows(AppContext& context, CommandRegistry& commands, MainWindow& frame, ShellDialogs& dialogs,
@@ -86,6 +89,10 @@ public:
     // What the windows after the patient window supply to it (whether the worker has a job,
     // the appointment book, the record sheet). The links that open windows are set here.
     void setPatientLinks(PatientWindow::Links links);
+    // What the audiometry window's "Imprimir" and printer set-up run; disabled without them.
+    void setAudiometryPrinting(AudioWindow::Hook print, AudioWindow::Hook printerSetup);
+    // The transfer list between exams' audiometries, kept for the whole run.
+    QStringList& transferList() { return m_transfer; }
 
 Q_SIGNALS:
     // The patient window was opened (true) or closed (false).
@@ -124,6 +131,9 @@ private:
     QPointer<PatientWindow> m_patients;
     PatientWindow::Links m_patientExtras;
     QHash<QString, Registration> m_registered;
+    QStringList m_transfer;
+    AudioWindow::Hook m_audioPrint;
+    AudioWindow::Hook m_audioPrinterSetup;
 };
 
 } // namespace quelvo

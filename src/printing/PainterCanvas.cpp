@@ -115,6 +115,12 @@ void PainterCanvas::drawRect(int x1, int y1, int x2, int y2)
     m_painter.drawRect(QRectF(x1, y1, x2 - x1, y2 - y1));
 }
 
+void PainterCanvas::drawRoundedRect(int x1, int y1, int x2, int y2, int radius)
+{
+    useShapeState();
+    m_painter.drawRoundedRect(QRectF(x1, y1, x2 - x1, y2 - y1), radius, radius);
+}
+
 void PainterCanvas::drawEllipse(int x1, int y1, int x2, int y2)
 {
     useShapeState();

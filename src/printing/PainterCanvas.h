@@ -35,6 +35,7 @@ public:
     void drawRotatedText(int x, int y, const QString& text) override;
     void drawLine(int x1, int y1, int x2, int y2) override;
     void drawRect(int x1, int y1, int x2, int y2) override;
+    void drawRoundedRect(int x1, int y1, int x2, int y2, int radius) override;
     void drawEllipse(int x1, int y1, int x2, int y2) override;
     void drawArc(int x1, int y1, int x2, int y2, double startDegrees, double spanDegrees) override;
     void drawImage(int x1, int y1, int x2, int y2, const QImage& image) override;

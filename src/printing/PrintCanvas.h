@@ -77,6 +77,8 @@ public:
     virtual void drawRotatedText(int x, int y, const QString& text) = 0;
     virtual void drawLine(int x1, int y1, int x2, int y2) = 0;
     virtual void drawRect(int x1, int y1, int x2, int y2) = 0;
+    // A rectangle whose corners are quarter ellipses `radius` pixels wide and high.
+    virtual void drawRoundedRect(int x1, int y1, int x2, int y2, int radius) = 0;
     virtual void drawEllipse(int x1, int y1, int x2, int y2) = 0;
     virtual void drawArc(int x1, int y1, int x2, int y2, double startDegrees, double spanDegrees) = 0;
     // The image stretched into the rectangle.

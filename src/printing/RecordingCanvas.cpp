@@ -96,6 +96,13 @@ void RecordingCanvas::drawRect(int x1, int y1, int x2, int y2)
     m_items << item(RecordedItem::Kind::Rect, x1, y1, x2, y2);
 }
 
+void RecordingCanvas::drawRoundedRect(int x1, int y1, int x2, int y2, int radius)
+{
+    RecordedItem it = item(RecordedItem::Kind::RoundedRect, x1, y1, x2, y2);
+    it.radius = radius;
+    m_items << it;
+}
+
 void RecordingCanvas::drawEllipse(int x1, int y1, int x2, int y2)
 {
     m_items << item(RecordedItem::Kind::Ellipse, x1, y1, x2, y2);

@@ -11,7 +11,7 @@ namespace quelvo {
 // One thing drawn on a RecordingCanvas, with the state it was drawn in.
 struct RecordedItem
 {
-    enum class Kind { Text, RotatedText, Line, Rect, Ellipse, Arc, Image, NewPage };
+    enum class Kind { Text, RotatedText, Line, Rect, RoundedRect, Ellipse, Arc, Image, NewPage };
 
     Kind kind = Kind::Text;
     int page = 1;
@@ -28,9 +28,10 @@ struct RecordedItem
     PrintBrush brush;
     double startDegrees = 0;
     double spanDegrees = 0;
+    int radius = 0;  // rounded rectangles
     QSize imageSize; // the source image's own size
 
-    // Rectangles, ellipses, arcs and images: the area given by the corners.
+    // Rectangles (plain and rounded), ellipses, arcs and images: the area given by the corners.
     QRect rect() const { return QRect(x1, y1, x2 - x1, y2 - y1); }
 };
 
@@ -62,6 +63,7 @@ public:
     void drawRotatedText(int x, int y, const QString& text) override;
     void drawLine(int x1, int y1, int x2, int y2) override;
     void drawRect(int x1, int y1, int x2, int y2) override;
+    void drawRoundedRect(int x1, int y1, int x2, int y2, int radius) override;
     void drawEllipse(int x1, int y1, int x2, int y2) override;
     void drawArc(int x1, int y1, int x2, int y2, double startDegrees, double spanDegrees) override;
     void drawImage(int x1, int y1, int x2, int y2, const QImage& image) override;

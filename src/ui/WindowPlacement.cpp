@@ -7,30 +7,21 @@
 
 namespace quelvo {
 
-namespace {
-
-const QString kTop = QStringLiteral("Topo");
-const QString kLeft = QStringLiteral("Esquerda");
-const QString kWidth = QStringLiteral("Largura");
-const QString kHeight = QStringLiteral("Altura");
-
-} // namespace
-
 std::unique_ptr<QSettings> WindowPlacement::workstationSettings()
 {
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
 }
 
-std::optional<QRect> WindowPlacement::read(QSettings& settings, const QString& windowName)
+std::optional<QRect> WindowPlacement::read(QSettings& settings, const QString& windowName, const ValueNames& names)
 {
     if (windowName.isEmpty() || !settings.childGroups().contains(windowName))
         return std::nullopt;
     settings.beginGroup(windowName);
     bool ok[4] = {false, false, false, false};
-    const int top = settings.value(kTop).toInt(&ok[0]);
-    const int left = settings.value(kLeft).toInt(&ok[1]);
-    const int width = settings.value(kWidth).toInt(&ok[2]);
-    const int height = settings.value(kHeight).toInt(&ok[3]);
+    const int top = settings.value(names.top).toInt(&ok[0]);
+    const int left = settings.value(names.left).toInt(&ok[1]);
+    const int width = settings.value(names.width).toInt(&ok[2]);
+    const int height = settings.value(names.height).toInt(&ok[3]);
     settings.endGroup();
     if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || width <= 0 || height <= 0)
         return std::nullopt;
@@ -42,15 +33,15 @@ std::optional<QRect> WindowPlacement::read(const QString& windowName)
     return read(*workstationSettings(), windowName);
 }
 
-void WindowPlacement::write(QSettings& settings, const QString& windowName, const QRect& rect)
+void WindowPlacement::write(QSettings& settings, const QString& windowName, const QRect& rect, const ValueNames& names)
 {
     if (windowName.isEmpty())
         return;
     settings.beginGroup(windowName);
-    settings.setValue(kTop, rect.top());
-    settings.setValue(kLeft, rect.left());
-    settings.setValue(kWidth, rect.width());
-    settings.setValue(kHeight, rect.height());
+    settings.setValue(names.top, rect.top());
+    settings.setValue(names.left, rect.left());
+    settings.setValue(names.width, rect.width());
+    settings.setValue(names.height, rect.height());
     settings.endGroup();
     settings.sync();
 }
@@ -60,11 +51,11 @@ void WindowPlacement::write(const QString& windowName, const QRect& rect)
     write(*workstationSettings(), windowName, rect);
 }
 
-bool WindowPlacement::restore(QWidget* frame, const QString& windowName)
+bool WindowPlacement::restore(QWidget* frame, const QString& windowName, const ValueNames& names)
 {
     if (!frame)
         return false;
-    const auto stored = read(windowName);
+    const auto stored = read(*workstationSettings(), windowName, names);
     if (!stored)
         return false;
     QRect r = *stored;
@@ -79,11 +70,11 @@ bool WindowPlacement::restore(QWidget* frame, const QString& windowName)
     return true;
 }
 
-void WindowPlacement::save(const QWidget* frame, const QString& windowName)
+void WindowPlacement::save(const QWidget* frame, const QString& windowName, const ValueNames& names)
 {
     if (!frame)
         return;
-    write(windowName, QRect(frame->pos(), frame->size()));
+    write(*workstationSettings(), windowName, QRect(frame->pos(), frame->size()), names);
 }
 
 QRect WindowPlacement::workArea(const QWidget* window)

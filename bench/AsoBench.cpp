@@ -11,6 +11,7 @@
 //     QPdfWriter drawing the very same texts, lines, rectangles and photo in the same fonts
 //     (taken from a recording of the document's drawing), same run.
 
+#include "BareReplay.h"
 #include "ScratchCopy.h"
 #include "core/AppContext.h"
 #include "core/HomePaths.h"
@@ -24,7 +25,6 @@
 
 #include <QBuffer>
 #include <QGuiApplication>
-#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -86,8 +86,7 @@ QPdfWriter* newWriter(const QString& path)
     return writer;
 }
 
-// The recorded items drawn by a bare painter: fonts made as a plain program makes them
-// (face, pixel size, weight, slant), pens and brushes as recorded, the photo for each image.
+// The recorded items drawn by a bare painter into a PDF file of its own.
 void drawBare(const QList<RecordedItem>& items, const QImage& photo, const QString& path)
 {
     std::unique_ptr<QPdfWriter> writer(newWriter(path));
@@ -95,70 +94,7 @@ void drawBare(const QList<RecordedItem>& items, const QImage& photo, const QStri
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    QHash<QString, std::pair<QFont, qreal>> fonts;
-    auto fontOf = [&](const RecordedItem& item) -> const std::pair<QFont, qreal>& {
-        const QString key = QStringLiteral("%1|%2|%3|%4")
-                                .arg(item.font.face)
-                                .arg(item.pixelSize)
-                                .arg(item.font.bold)
-                                .arg(item.font.italic);
-        auto it = fonts.find(key);
-        if (it == fonts.end()) {
-            QFont font(item.font.face);
-            font.setPixelSize(item.pixelSize);
-            font.setBold(item.font.bold);
-            font.setItalic(item.font.italic);
-            font.setUnderline(item.font.underline);
-            it = fonts.insert(key, {font, QFontMetricsF(font).ascent()});
-        }
-        return it.value();
-    };
-    for (const RecordedItem& item : items) {
-        switch (item.kind) {
-        case RecordedItem::Kind::Text: {
-            const auto& [font, ascent] = fontOf(item);
-            painter.setFont(font);
-            painter.setPen(item.font.color);
-            painter.drawText(QPointF(item.x1, item.y1 + ascent), item.text);
-            break;
-        }
-        case RecordedItem::Kind::RotatedText: {
-            const auto& [font, ascent] = fontOf(item);
-            painter.setFont(font);
-            painter.setPen(item.font.color);
-            painter.save();
-            painter.translate(item.x1, item.y1);
-            painter.rotate(-90);
-            painter.drawText(QPointF(0, ascent), item.text);
-            painter.restore();
-            break;
-        }
-        case RecordedItem::Kind::Line:
-            painter.setPen(QPen(item.pen.color, std::max(1, item.pen.width), item.pen.style));
-            painter.drawLine(item.x1, item.y1, item.x2, item.y2);
-            break;
-        case RecordedItem::Kind::Rect:
-            painter.setPen(QPen(item.pen.color, std::max(1, item.pen.width), item.pen.style));
-            painter.setBrush(QBrush(item.brush.color, item.brush.style));
-            painter.drawRect(item.rect());
-            painter.setBrush(Qt::NoBrush);
-            break;
-        case RecordedItem::Kind::Ellipse:
-            painter.setPen(QPen(item.pen.color, std::max(1, item.pen.width), item.pen.style));
-            painter.drawEllipse(item.rect());
-            break;
-        case RecordedItem::Kind::Arc:
-            painter.setPen(QPen(item.pen.color, std::max(1, item.pen.width), item.pen.style));
-            painter.drawArc(item.rect(), qRound(item.startDegrees * 16), qRound(item.spanDegrees * 16));
-            break;
-        case RecordedItem::Kind::Image:
-            painter.drawImage(QRectF(item.rect()), photo);
-            break;
-        case RecordedItem::Kind::NewPage:
-            writer->newPage();
-            break;
-        }
-    }
+    replay(painter, items, photo, [&] { writer->newPage(); });
     painter.end();
 }
 

@@ -17,6 +17,7 @@
 //     diagnosis, comparison with the reference) and the audiogram drawn on the picture canvas.
 //     Bare: a QPainter on the same image drawing the same items (recorded once), no rules.
 
+#include "BareReplay.h"
 #include "ScratchCopy.h"
 #include "audiometry/AudioModule.h"
 #include "audiometry/AudioProviders.h"
@@ -70,40 +71,6 @@ int fail(const QString& what)
 }
 
 } // namespace
-
-// Draws recorded items with a bare painter: the same lines, frames, circles and texts.
-void replay(QPainter& p, const QList<RecordedItem>& items)
-{
-    for (const RecordedItem& it : items) {
-        QPen pen(it.pen.color, std::max(1, it.pen.width), it.pen.style, Qt::RoundCap, Qt::RoundJoin);
-        switch (it.kind) {
-        case RecordedItem::Kind::Line:
-            p.setPen(pen);
-            p.drawLine(QPointF(it.x1, it.y1), QPointF(it.x2, it.y2));
-            break;
-        case RecordedItem::Kind::RoundedRect:
-            p.setPen(pen);
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(it.rect()), it.radius, it.radius);
-            break;
-        case RecordedItem::Kind::Ellipse:
-            p.setPen(pen);
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(QRectF(it.rect()));
-            break;
-        case RecordedItem::Kind::Text: {
-            QFont font(it.font.face);
-            font.setPixelSize(it.pixelSize);
-            p.setFont(font);
-            p.setPen(it.font.color);
-            p.drawText(QPointF(it.x1, it.y1 + p.fontMetrics().ascent()), it.text);
-            break;
-        }
-        default:
-            break;
-        }
-    }
-}
 
 // 3. One threshold change: classification and picture against a bare painter.
 void thresholdChange(int runs)

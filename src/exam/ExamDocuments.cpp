@@ -1,7 +1,7 @@
 #include "exam/ExamDocuments.h"
 
 #include "core/AppContext.h"
-#include "exam/AnamnesisForm.h"
+#include "exam/AnamnesisFormDocument.h"
 #include "exam/AsoDocument.h"
 #include "exam/AsoLoader.h"
 #include "exam/ExamRequestDocument.h"
@@ -47,7 +47,8 @@ void ExamDocuments::addTo(DocumentCatalogue& catalogue)
         {QStringLiteral("anamnese"), QStringLiteral("Formulário de anamnese em branco"), QStringLiteral("Act_EMO"),
          DocumentCatalogue::Scope::Blank, QString(),
          [](AppContext& context, const ScreenTexts*, const DocumentRequest&) -> Result<std::unique_ptr<PrintDocument>> {
-             return std::unique_ptr<PrintDocument>(std::make_unique<AnamnesisForm>(context.session.L_CoordenadorFirma));
+             return std::unique_ptr<PrintDocument>(
+                 std::make_unique<AnamnesisFormDocument>(context.session.L_CoordenadorFirma));
          }});
     catalogue.add({QStringLiteral("aso"), QStringLiteral("Atestado de Saúde Ocupacional de um exame"),
                    QStringLiteral("actEMO"), DocumentCatalogue::Scope::Record, QStringLiteral("EMOID"),

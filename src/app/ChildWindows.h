@@ -86,6 +86,8 @@ public:
     // What the windows after the patient window supply to it (whether the worker has a job,
     // the appointment book, the record sheet). The links that open windows are set here.
     void setPatientLinks(PatientWindow::Links links);
+    // The links given so far (a caller adds its own to them).
+    const PatientWindow::Links& givenPatientLinks() const { return m_patientExtras; }
 
 private:
     struct Registration

@@ -14,7 +14,9 @@ class PrintService;
 class ScreenTexts;
 
 // The printing commands of the frame, each through the document catalogue: "E.M.O." prints
-// the blank anamnesis form while the patient window is open (nothing otherwise).
+// the blank anamnesis form while the patient window is open (nothing otherwise); the patient
+// window's "Imprimir" prints the worker sheet of its worker; the exam window's documents are
+// registered with its registry.
 class PrintCommands
 {
 public:
@@ -31,6 +33,8 @@ private:
     void printBlankForm();
     Status printAso(const ExamWindowRegistry::PrintJob& job);
     Status printExamRequest(const ExamWindowRegistry::PrintJob& job);
+    Status printExamSheet(const ExamWindowRegistry::PrintJob& job);
+    void printWorkerSheet();
     static Status printed(const Status& status);
 
     AppContext& m_context;

@@ -124,6 +124,37 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(pdf).size() > 0);
     }
 
+    // The patient window's "Imprimir" prints the worker sheet of the worker it shows.
+    void patientWindowPrintsTheWorkerSheet()
+    {
+        struct NoPrintDialogs : PrintDialogs
+        {
+            bool choosePrinter(QPrinter&, const QString&) override { return false; }
+            void preview(QPrinter&, const QString&, const std::function<void(QPrinter&)>&) override {}
+        } printDialogs;
+        PrintService printing(m_f->prompts, printDialogs);
+        AppShell shell(m_f->context, *m_access, m_f->dialogs, m_tables.get());
+        shell.setPrintService(&printing, &m_tables->screenTable());
+        QVERIFY(m_f->db
+                    ->exec(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME, PRONTUARIO) VALUES (801, ?, '801')"),
+                           {QStringLiteral("JOSÉ DA SILVA")})
+                    .ok());
+        const QString pdf = m_f->home.filePath(QStringLiteral("ficha.pdf"));
+
+        QCOMPARE(shell.commands().run(QStringLiteral("actCliente")), CommandRegistry::Outcome::Ran);
+        PatientWindow* patients = shell.windows().patients();
+        QVERIFY(patients);
+        patients->showWorker(801);
+        QVERIFY(patients->actImprimir()->isEnabled());
+        m_f->prompts.clear();
+        m_f->prompts.answerButton(2); // "Salvar em PDF"
+        m_f->prompts.answerNext(pdf);
+        patients->actImprimir()->trigger();
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        // Only the choice of how to print was asked.
+        QCOMPARE(messages().size(), 1);
+    }
+
     void coordinatorCommandOpensSetupOnce()
     {
         AppShell shell(m_f->context, *m_access, m_f->dialogs, m_tables.get());

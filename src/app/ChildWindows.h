@@ -89,6 +89,10 @@ public:
     // The links given so far (a caller adds its own to them).
     const PatientWindow::Links& givenPatientLinks() const { return m_patientExtras; }
 
+Q_SIGNALS:
+    // The patient window was created (true) or destroyed (false).
+    void patientWindowExists(bool exists);
+
 private:
     struct Registration
     {

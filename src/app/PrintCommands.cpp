@@ -26,9 +26,19 @@ PrintCommands::PrintCommands(AppContext& context, CommandRegistry& commands, Chi
 {
 }
 
+PrintCommands::~PrintCommands()
+{
+    // The windows outlive these commands.
+    QObject::disconnect(m_patientWindowWatch);
+}
+
 void PrintCommands::install()
 {
-    m_commands.setHandler(QStringLiteral("Act_EMO"), [this] { printBlankForm(); });
+    // The blank form is offered only while the patient window exists.
+    m_commands.setHandler(kBlankForm, [this] { printBlankForm(); });
+    m_commands.setSuspended(kBlankForm, !m_windows.patients());
+    m_patientWindowWatch = QObject::connect(&m_windows, &ChildWindows::patientWindowExists, &m_commands,
+                                            [this](bool exists) { m_commands.setSuspended(kBlankForm, !exists); });
     // The exam window's certificate and exam request.
     ExamWindowRegistry& exams = m_windows.examRegistry();
     exams.registerDocument(ExamWindowRegistry::Document::Aso,

@@ -3,6 +3,7 @@
 #include "exam/ExamWindowRegistry.h"
 #include "printing/DocumentCatalogue.h"
 
+#include <QMetaObject>
 #include <QString>
 
 namespace quelvo {
@@ -14,13 +15,18 @@ class PrintService;
 class ScreenTexts;
 
 // The printing commands of the frame, each through the document catalogue: "E.M.O." prints
-// the blank anamnesis form while the patient window is open (nothing otherwise); the patient
+// the blank anamnesis form, offered only while the patient window exists; the patient
 // window's "Imprimir" prints the worker sheet of its worker; the exam window's documents are
 // registered with its registry.
 class PrintCommands
 {
 public:
+    static inline const QString kBlankForm = QStringLiteral("Act_EMO");
+
     PrintCommands(AppContext& context, CommandRegistry& commands, ChildWindows& windows);
+    ~PrintCommands();
+    PrintCommands(const PrintCommands&) = delete;
+    PrintCommands& operator=(const PrintCommands&) = delete;
 
     // Registers the handlers. Commands wait for setPrintService() to have a printer.
     void install();
@@ -43,6 +49,7 @@ private:
     DocumentCatalogue m_catalogue;
     PrintService* m_printing = nullptr;
     const ScreenTexts* m_screens = nullptr;
+    QMetaObject::Connection m_patientWindowWatch;
 };
 
 } // namespace quelvo

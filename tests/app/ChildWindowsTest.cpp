@@ -100,7 +100,8 @@ private Q_SLOTS:
         m_f.reset();
     }
 
-    // "E.M.O." prints the blank anamnesis form only while the patient window is open.
+    // "E.M.O." prints the blank anamnesis form only while the patient window is open: without it
+    // the command is disabled and prints nothing.
     void blankFormPrintsWhileThePatientWindowIsOpen()
     {
         struct NoPrintDialogs : PrintDialogs
@@ -113,15 +114,22 @@ private Q_SLOTS:
         shell.setPrintService(&printing, &m_tables->screenTable());
         const QString pdf = m_f->home.filePath(QStringLiteral("anamnese.pdf"));
 
-        QCOMPARE(shell.commands().run(QStringLiteral("Act_EMO")), CommandRegistry::Outcome::Ran);
+        QAction* blankForm = shell.commands().action(QStringLiteral("Act_EMO"));
+        QVERIFY(!blankForm->isEnabled());
+        QCOMPARE(shell.commands().run(QStringLiteral("Act_EMO")), CommandRegistry::Outcome::Unavailable);
         QVERIFY(m_f->prompts.asked().isEmpty());
 
         QCOMPARE(shell.commands().run(QStringLiteral("actCliente")), CommandRegistry::Outcome::Ran);
+        QVERIFY(blankForm->isEnabled());
         m_f->prompts.clear();
         m_f->prompts.answerButton(2); // "Salvar em PDF"
         m_f->prompts.answerNext(pdf);
         QCOMPARE(shell.commands().run(QStringLiteral("Act_EMO")), CommandRegistry::Outcome::Ran);
         QVERIFY(QFileInfo(pdf).size() > 0);
+
+        QVERIFY(shell.windows().close(QStringLiteral("actCliente")));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!blankForm->isEnabled());
     }
 
     // The patient window's "Imprimir" prints the worker sheet of the worker it shows.

@@ -796,7 +796,7 @@ void ExamSheetDocument::drawConclusion(PageGeometry& g)
             g.advance(10);
         }
     }
-    const int D = g.y() + 2 * line;
+    const int conductsTop = g.y() + 2 * line;
     const int placeY = g.pageHeight() - divRound(g.dpiY(), 2);
 
     // The evaluation text's first six lines that are not empty, laid out to the column, and
@@ -820,7 +820,7 @@ void ExamSheetDocument::drawConclusion(PageGeometry& g)
                     lines.append(l);
         }
         const int l = canvas.textHeight();
-        int last = D + 7 * line + int(lines.size()) * l;
+        int last = conductsTop + 7 * line + int(lines.size()) * l;
         if (!certificate.isEmpty())
             last += l + l;
         else if (!lines.isEmpty())
@@ -829,7 +829,7 @@ void ExamSheetDocument::drawConclusion(PageGeometry& g)
             break;
     }
     canvas.setFontSize(textSize);
-    int y = D + 7 * line;
+    int y = conductsTop + 7 * line;
     for (const QString& text : lines) {
         y += g.line();
         canvas.drawText(xe, y, text);
@@ -837,16 +837,16 @@ void ExamSheetDocument::drawConclusion(PageGeometry& g)
     y += g.line();
     if (!certificate.isEmpty())
         canvas.drawText(xe, y, DocumentFit::cut(canvas, certificate, end - xe));
-    // The text block starts a line of its own size below D + 7 lines.
-    const int textTop = D + 7 * line + g.line();
+    // The text block starts a line of its own size below the conducts' top + 7 lines.
+    const int textTop = conductsTop + 7 * line + g.line();
     const bool textBelow = !lines.isEmpty() || !certificate.isEmpty();
 
-    // The conducts from D: the right-hand column at 164u, one a line, and the conclusion's
+    // The conducts from their top: the right-hand column at 164u, one a line, and the conclusion's
     // column, its rows ending before the evaluation text.
     canvas.setFontSize(8);
     const int sideX = m_e + 164 * u;
     const QStringList side = sideConducts(m_data);
-    int sideBottom = D;
+    int sideBottom = conductsTop;
     for (const QString& text : side) {
         const FontKeeper item(canvas);
         canvas.drawText(sideX, sideBottom, DocumentFit::fitName(canvas, text, end - sideX, kSmallestSize));
@@ -856,10 +856,12 @@ void ExamSheetDocument::drawConclusion(PageGeometry& g)
     if (rows.isEmpty())
         return;
     const int bottom = (textBelow ? textTop : placeY) - m_gap;
-    const ListFit fit = fitRows(canvas, 8, int(rows.size()), D, bottom, [](int l) { return l; });
+    const ListFit fit = fitRows(canvas, 8, int(rows.size()), conductsTop, bottom, [](int l) { return l; });
     canvas.setFontSize(fit.size > 0 ? fit.size : 8);
-    y = D;
-    auto limit = [&](int rowTop) { return rowTop < sideBottom && rowTop + g.line() > D ? sideX - m_gap : end; };
+    y = conductsTop;
+    auto limit = [&](int rowTop) {
+        return rowTop < sideBottom && rowTop + g.line() > conductsTop ? sideX - m_gap : end;
+    };
     for (int i = 0; i < fit.shown; ++i) {
         if (!rows.at(i).isEmpty())
             canvas.drawText(xe, y, DocumentFit::cut(canvas, rows.at(i), limit(y) - xe));

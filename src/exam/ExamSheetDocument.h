@@ -73,8 +73,6 @@ public:
     static QString reportText(const QString& letter);
 
 private:
-    struct Columns;
-
     Status readSettings();
     void drawFrame(PageGeometry& g);
     void drawHeading(PageGeometry& g);

@@ -808,28 +808,39 @@ void ExamSheetDocument::drawConclusion(PageGeometry& g)
         if (!text.trimmed().isEmpty())
             paragraphs.append(text.trimmed());
     }
-    const QString certificate = certificateLine(m_data);
-    int textSize = 8;
+    QString certificate = certificateLine(m_data);
     QStringList lines;
-    for (; textSize >= kSmallestSize; --textSize) {
-        canvas.setFontSize(textSize);
+    // The block's height from where it starts: its lines, then a line, then the certificate.
+    auto blockHeight = [&] {
+        const int l = canvas.textHeight();
+        int height = int(lines.size()) * l;
+        if (!certificate.isEmpty())
+            height += l + l;
+        else if (!lines.isEmpty())
+            height += l;
+        return height;
+    };
+    const int room = placeY - m_gap;
+    int start = conductsTop + 7 * line;
+    for (int size = 8; size >= kSmallestSize; --size) {
+        canvas.setFontSize(size);
         lines.clear();
         for (const QString& paragraph : paragraphs) {
             for (const QString& l : DocumentFit::wrap(canvas, paragraph, end - xe))
                 if (!l.trimmed().isEmpty() && lines.size() < kEvaluationLines)
                     lines.append(l);
         }
-        const int l = canvas.textHeight();
-        int last = conductsTop + 7 * line + int(lines.size()) * l;
-        if (!certificate.isEmpty())
-            last += l + l;
-        else if (!lines.isEmpty())
-            last += l;
-        if (last <= placeY - m_gap || textSize == kSmallestSize)
+        if (start + blockHeight() <= room)
             break;
     }
-    canvas.setFontSize(textSize);
-    int y = conductsTop + 7 * line;
+    // On a short page the block moves up into the conducts' rows; when even that is not
+    // enough its last lines give way.
+    start = qMin(start, room - blockHeight());
+    while (start < conductsTop && !lines.isEmpty()) {
+        lines.removeLast();
+        start = qMin(conductsTop + 7 * line, room - blockHeight());
+    }
+    int y = start;
     for (const QString& text : lines) {
         y += g.line();
         canvas.drawText(xe, y, text);
@@ -837,8 +848,8 @@ void ExamSheetDocument::drawConclusion(PageGeometry& g)
     y += g.line();
     if (!certificate.isEmpty())
         canvas.drawText(xe, y, DocumentFit::cut(canvas, certificate, end - xe));
-    // The text block starts a line of its own size below the conducts' top + 7 lines.
-    const int textTop = conductsTop + 7 * line + g.line();
+    // The text block starts a line of its own size below where it starts.
+    const int textTop = start + g.line();
     const bool textBelow = !lines.isEmpty() || !certificate.isEmpty();
 
     // The conducts from their top: the right-hand column at 164u, one a line, and the conclusion's

@@ -1,5 +1,6 @@
 #include "exam/ExamSheetDocument.h"
 
+#include "printing/PrintMath.h"
 #include "printing/RecordingCanvas.h"
 #include "printing/ScreenTextMap.h"
 
@@ -13,7 +14,6 @@ namespace {
 // 141 to 4821, x0 = 201; positions from the page edge count from e = 2481 − 2400 = 81.
 constexpr int kU = 24;
 constexpr int kEdge = 81;
-constexpr int kRight = 4821;
 constexpr int kConclusionX = 2481 - 2 * kU;
 
 ExamSheetData periodicExam()
@@ -280,8 +280,22 @@ private Q_SLOTS:
     }
 
     // With every list at its longest, no text prints over another and none leaves the frame.
+    void fullSheetHasNoOverlap_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QSize>("page");
+        QTest::addColumn<int>("evaluationLines");
+        QTest::newRow("A4, 600 dpi") << 600 << RecordingCanvas::a4PrintableArea(600) << 6;
+        QTest::newRow("A4, 300 dpi") << 300 << RecordingCanvas::a4PrintableArea(300) << 6;
+        // A shorter page leaves less room above the place line: the evaluation text moves up,
+        // smaller, and wraps differently.
+        QTest::newRow("Letter, 600 dpi") << 600 << QSize(4900, 6400) << -1;
+    }
     void fullSheetHasNoOverlap()
     {
+        QFETCH(int, dpi);
+        QFETCH(QSize, page);
+        QFETCH(int, evaluationLines);
         ExamSheetData data = periodicExam();
         data.worker.name = QString(70, u'M');
         data.worker.nomeId = QStringLiteral("1234567");
@@ -372,17 +386,20 @@ private Q_SLOTS:
         session.L_CRM = QString(11, u'9');
 
         ExamSheetDocument sheet(data, session, QString(), nullptr);
-        RecordingCanvas canvas(600, 600, RecordingCanvas::a4PrintableArea(600));
+        RecordingCanvas canvas(dpi, dpi, page);
         drawOn(canvas, sheet);
 
-        RecordingCanvas measure(600, 600, RecordingCanvas::a4PrintableArea(600));
+        RecordingCanvas measure(dpi, dpi, page);
+        const int half = roundHalfEven(page.width() / 2.0);
+        const int frameLeft = half - roundHalfEven(dpi * 3.9);
+        const int frameRight = half + roundHalfEven(dpi * 3.9);
         QList<QPair<QRect, QString>> boxes;
         for (const RecordedItem& item : canvas.itemsOfKind(RecordedItem::Kind::Text)) {
             measure.setFont(item.font);
             boxes.append({QRect(item.x1, item.y1, item.textWidth, measure.textHeight()), item.text});
         }
         for (const auto& [box, text] : boxes) {
-            QVERIFY2(box.left() > 141 && box.right() < kRight, qPrintable(text));
+            QVERIFY2(box.left() > frameLeft && box.right() < frameRight, qPrintable(text));
             QVERIFY2(box.bottom() < canvas.pageHeight(), qPrintable(text));
         }
         for (int i = 0; i < boxes.size(); ++i)
@@ -393,9 +410,11 @@ private Q_SLOTS:
                 QVERIFY2(!boxes.at(i).first.intersects(boxes.at(j).first),
                          qPrintable(boxes.at(i).second + QStringLiteral(" / ") + boxes.at(j).second));
             }
-        // The lists that did not fit say how much was left out; the six evaluation lines print.
+        // The lists that did not fit say how much was left out; the evaluation text and the
+        // certificate print.
         QVERIFY(textsStartingWith(canvas, QStringLiteral("(+ ")).size() >= 4);
-        QCOMPARE(textsStartingWith(canvas, QString(10, u'W')).size(), 6);
+        if (evaluationLines > 0)
+            QCOMPARE(textsStartingWith(canvas, QString(10, u'W')).size(), evaluationLines);
         QCOMPARE(textsStartingWith(canvas, QStringLiteral("ATESTADO: ")).size(), 1);
         QCOMPARE(canvas.textItems(QStringLiteral("X")).size(), 24);
     }

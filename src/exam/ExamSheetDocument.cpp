@@ -10,7 +10,6 @@
 #include "exam/WorkerDetailsBlock.h"
 #include "printing/FontSection.h"
 #include "printing/PageGeometry.h"
-#include "printing/PrintBlocks.h"
 #include "printing/PrintCanvas.h"
 #include "printing/PrintFonts.h"
 #include "printing/PrintLogo.h"
@@ -86,7 +85,7 @@ int rowsThatFit(int top, int bottom, int line, int step)
 
 ListFit fitRows(PrintCanvas& canvas, int size, int rows, int top, int bottom, const std::function<int(int)>& step)
 {
-    for (int s = size; s >= kSmallestSize; --s) {
+    for (int s = qMax(size, kSmallestSize);; --s) {
         canvas.setFontSize(s);
         const int line = canvas.textHeight();
         const int room = rowsThatFit(top, bottom, line, step(line));
@@ -97,7 +96,6 @@ ListFit fitRows(PrintCanvas& canvas, int size, int rows, int top, int bottom, co
             return {s, shown, rows - shown};
         }
     }
-    return {};
 }
 
 int stepTwentieth(int line)
@@ -422,7 +420,7 @@ void ExamSheetDocument::drawIdentification(PageGeometry& g)
     const int bottom = 67 * v - m_gap;
     const int top = g.y();
     const ListFit fit = fitRows(canvas, 7, int(m_data.job.risks.size()), top, bottom, [](int line) { return line; });
-    canvas.setFontSize(fit.size > 0 ? fit.size : 7);
+    canvas.setFontSize(fit.size);
     for (int i = 0; i < fit.shown; ++i) {
         const SheetJob::Risk& risk = m_data.job.risks.at(i);
         canvas.drawText(m_x0, g.y(), DocumentFit::cut(canvas, risk.risk, riskEnd - m_x0));
@@ -662,7 +660,7 @@ void ExamSheetDocument::drawTests(PageGeometry& g, int top)
     canvas.setFontFace(PrintFonts::kTimesNewRoman);
     const int bottom = g.pageHeight() - g.v();
     const ListFit fit = fitRows(canvas, 8, int(m_data.tests.size()), first, bottom, stepTwentieth);
-    canvas.setFontSize(fit.size > 0 ? fit.size : 8);
+    canvas.setFontSize(fit.size);
     int y = first;
     for (int i = 0; i < fit.shown; ++i) {
         const ExamSheetData::Test& test = m_data.tests.at(i);
@@ -695,7 +693,7 @@ void ExamSheetDocument::drawQuestionnaire(PageGeometry& g, int top)
             questions.append(check);
     canvas.setFontFace(PrintFonts::kArialNarrow);
     const ListFit fit = fitRows(canvas, 7, int(questions.size()), first, 212 * g.v() - m_gap, stepTwentieth);
-    canvas.setFontSize(fit.size > 0 ? fit.size : 7);
+    canvas.setFontSize(fit.size);
     int y = first;
     for (int i = 0; i < fit.shown; ++i) {
         canvas.drawText(x, y, DocumentFit::cut(canvas, kQuestionBox + questions.at(i).caption.trimmed(), end - x));
@@ -868,7 +866,7 @@ void ExamSheetDocument::drawConclusion(PageGeometry& g)
         return;
     const int bottom = (textBelow ? textTop : placeY) - m_gap;
     const ListFit fit = fitRows(canvas, 8, int(rows.size()), conductsTop, bottom, [](int l) { return l; });
-    canvas.setFontSize(fit.size > 0 ? fit.size : 8);
+    canvas.setFontSize(fit.size);
     y = conductsTop;
     auto limit = [&](int rowTop) {
         return rowTop < sideBottom && rowTop + g.line() > conductsTop ? sideX - m_gap : end;

@@ -79,6 +79,10 @@ if [ -n "$BIG" ]; then
     "$BUILD_DIR/bench/quelvo-bench-jobs" "$BIG"
     # The exam record: a job with twenty exams opened, and an exam with ten results saved (on a copy).
     "$BUILD_DIR/bench/quelvo-bench-exam" "$BIG"
+    # The certificate: twenty exams read and written to PDF, and the drawing next to a bare painter.
+    "$BUILD_DIR/bench/quelvo-bench-aso" "$BIG"
+    # The audiometry module: 200 audiometries opened, and a full audiometry saved (on a copy).
+    "$BUILD_DIR/bench/quelvo-bench-audio" "$BIG"
 fi
 if [ -n "$SMALL" ]; then
     # The log-in benchmark writes a user: it runs on a copy of the demo database.

@@ -1327,8 +1327,8 @@ CREATE INDEX IDX_EXAME_BOTAO ON EXAME (BOTAO);
    Column names: AEREA (air) / OSSEA (bone) + frequency code + ear (D right, E left). */
 
 /* Audiometry of an exam; AUDIOID = EMOID. OSSEA025D holds the ear-canal size (P, M, G);
-   AVALIACAO holds the audiometer key as one character; REPOUSO is the hours of auditory rest
-   (15 = more than 14). */
+   AVALIACAO holds the audiometer key (AUDIOMETROID) written as a whole number; REPOUSO is the
+   hours of auditory rest (15 = more than 14). */
 CREATE TABLE AUDIO (
     AUDIOID INTEGER NOT NULL,
     EMOID INTEGER NOT NULL,
@@ -1341,7 +1341,7 @@ CREATE TABLE AUDIO (
     OSSEA2D CHAR(3), OSSEA3D CHAR(3), OSSEA4D CHAR(3),
     OSSEA025E CHAR(3), OSSEA050E CHAR(3), OSSEA1E CHAR(3),
     OSSEA2E CHAR(3), OSSEA3E CHAR(3), OSSEA4E CHAR(3),
-    AVALIACAO CHAR(1),
+    AVALIACAO VARCHAR(10),
     EXAMINADORID INTEGER,
     CALIBRACAO DATE,
     CAE VARCHAR(1),

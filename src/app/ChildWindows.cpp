@@ -278,16 +278,15 @@ PatientWindow* ChildWindows::openPatients()
         // The product logo gives way to the patient window while it is shown.
         connect(m_patients, &PatientWindow::shown, &m_frame, [this] { m_frame.setProductLogoShown(false); });
         connect(m_patients, &PatientWindow::closed, &m_frame, [this] { m_frame.setProductLogoShown(true); });
-        connect(m_patients, &QObject::destroyed, &m_frame, [this] {
-            m_frame.setProductLogoShown(true);
-            Q_EMIT patientWindowExists(false);
-        });
+        connect(m_patients, &QObject::destroyed, &m_frame, [this] { m_frame.setProductLogoShown(true); });
+        connect(m_patients, &PatientWindow::closed, this, [this] { Q_EMIT patientWindowChanged(false); });
+        connect(m_patients, &QObject::destroyed, this, [this] { Q_EMIT patientWindowChanged(false); });
         QMdiSubWindow* sub = m_frame.mdiArea()->addSubWindow(m_patients);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->move(PatientWindow::kFramePosition);
-        Q_EMIT patientWindowExists(true);
     }
     bringForward(containerOf(m_patients), m_frame.mdiArea());
+    Q_EMIT patientWindowChanged(true);
     return m_patients;
 }
 

@@ -90,8 +90,8 @@ public:
     const PatientWindow::Links& givenPatientLinks() const { return m_patientExtras; }
 
 Q_SIGNALS:
-    // The patient window was created (true) or destroyed (false).
-    void patientWindowExists(bool exists);
+    // The patient window was opened (true) or closed (false).
+    void patientWindowChanged(bool open);
 
 private:
     struct Registration

@@ -5,8 +5,11 @@
 #include "app/ProgramDocuments.h"
 #include "core/AppContext.h"
 #include "core/Prompts.h"
+#include "data/RecordSet.h"
 #include "exam/AsoDocument.h"
 #include "exam/AsoLoader.h"
+#include "exam/CatFormDocument.h"
+#include "exam/CatFormLoader.h"
 #include "exam/ExamRecord.h"
 #include "exam/ExamRequestDocument.h"
 #include "exam/ExamRequestLoader.h"
@@ -17,7 +20,11 @@
 #include "jobs/JobModule.h"
 #include "printing/PrintDocument.h"
 #include "printing/PrintService.h"
+#include "registry/EnvelopeDocument.h"
+#include "registry/EnvelopeLoader.h"
 #include "registry/PatientRecord.h"
+
+#include <QPrinter>
 
 namespace quelvo {
 
@@ -34,11 +41,16 @@ PrintCommands::~PrintCommands()
 
 void PrintCommands::install()
 {
-    // The blank form is offered only while the patient window exists.
+    // The blank form and the envelope (of the patient window's worker) only while the patient
+    // window is open.
     m_commands.setHandler(kBlankForm, [this] { printBlankForm(); });
-    m_commands.setSuspended(kBlankForm, !m_windows.patients());
-    m_patientWindowWatch = QObject::connect(&m_windows, &ChildWindows::patientWindowExists, &m_commands,
-                                            [this](bool exists) { m_commands.setSuspended(kBlankForm, !exists); });
+    m_commands.setHandler(kEnvelopeCommand, [this] { printEnvelope(); });
+    const auto follow = [this](bool open) {
+        m_commands.setSuspended(kBlankForm, !open);
+        m_commands.setSuspended(kEnvelopeCommand, !open);
+    };
+    follow(m_windows.patients() != nullptr);
+    m_patientWindowWatch = QObject::connect(&m_windows, &ChildWindows::patientWindowChanged, &m_commands, follow);
     // The exam window's certificate and exam request.
     ExamWindowRegistry& exams = m_windows.examRegistry();
     exams.registerDocument(ExamWindowRegistry::Document::Aso,
@@ -47,6 +59,8 @@ void PrintCommands::install()
                            [this](const ExamWindowRegistry::PrintJob& job, QWidget*) { return printExamRequest(job); });
     exams.registerDocument(ExamWindowRegistry::Document::ExamSheet,
                            [this](const ExamWindowRegistry::PrintJob& job, QWidget*) { return printExamSheet(job); });
+    exams.registerDocument(ExamWindowRegistry::Document::CatForm,
+                           [this](const ExamWindowRegistry::PrintJob& job, QWidget*) { return printCatForm(job); });
     // The patient window's worker sheet.
     PatientWindow::Links links = m_windows.givenPatientLinks();
     links.printRecordSheet = [this] { printWorkerSheet(); };
@@ -112,6 +126,61 @@ void PrintCommands::printWorkerSheet()
     // The print service shows its own failures; a cancelled choice is not one.
     const Status st = m_printing->print(document);
     Q_UNUSED(st);
+}
+
+Status PrintCommands::printCatForm(const ExamWindowRegistry::PrintJob& job)
+{
+    if (!job.record || !m_printing)
+        return makeError(QStringLiteral("A impressão não está disponível."));
+    const Status st = [&]() -> Status {
+        Result<CatFormData> data = CatFormLoader::load(m_context, job.record->currentExamId());
+        if (!data)
+            return data.error();
+        CatFormDocument document(std::move(data).value(), m_context.session, m_screens);
+        return printed(m_printing->print(document));
+    }();
+    // The number of copies chosen for the form is not kept for the next printing, whatever
+    // became of this one.
+    m_printing->printer().setCopyCount(1);
+    return st;
+}
+
+void PrintCommands::printEnvelope()
+{
+    PatientRecord& patient = m_windows.patientRecord();
+    const QString name = m_windows.patients() && patient.hasWorker()
+                             ? patient.cdsCliente()->text(QStringLiteral("NOME")).trimmed()
+                             : QString();
+    if (name.isEmpty()) {
+        if (m_context.prompts)
+            m_context.prompts->warning(kNoWorkerSelected);
+        return;
+    }
+    if (!m_printing)
+        return;
+    Result<EnvelopeData> loaded = EnvelopeLoader::load(m_context, patient.currentId());
+    if (!loaded) {
+        if (m_context.prompts)
+            m_context.prompts->error(loaded.error().text());
+        return;
+    }
+    EnvelopeData data = std::move(loaded).value();
+    // The job and the exam the windows show.
+    JobModule& jobs = m_windows.jobModule();
+    if (jobs.hasJob())
+        data.companyName = jobs.companyName(jobs.cdsTrabalho()->value(QStringLiteral("FIRMAID")));
+    if (m_windows.window(ChildWindows::kExams)) {
+        data.examWindowOpen = true;
+        RecordSet* tests = m_windows.examRecord().cdsExLab();
+        const int column = tests->isActive() ? tests->fieldIndex(QStringLiteral("TIPOEXID")) : -1;
+        for (int row = 0; column >= 0 && row < tests->count(); ++row)
+            data.examKeys.append(tests->valueAt(row, column).toInt());
+    }
+    EnvelopeDocument document(std::move(data), m_context.paths.home(), m_screens);
+    if (!m_printing->print(document).ok())
+        return;
+    // The exam window closes as its exit button closes it, with its own rules.
+    m_windows.close(ChildWindows::kExams);
 }
 
 // The print service shows its own failures: the failure goes back without a message, so that

@@ -15,13 +15,17 @@ class PrintService;
 class ScreenTexts;
 
 // The printing commands of the frame, each through the document catalogue: "E.M.O." prints
-// the blank anamnesis form, offered only while the patient window exists; the patient
-// window's "Imprimir" prints the worker sheet of its worker; the exam window's documents are
-// registered with its registry.
+// the blank anamnesis form; "Envelope" prints the envelope of the patient window's worker,
+// with the company of the job shown and, while the exam window is open, its exam's tests
+// marked, and then closes the exam window. Both are disabled while the patient window is
+// closed. The patient window's "Imprimir" prints the worker sheet of its worker; the exam
+// window's documents are registered with its registry.
 class PrintCommands
 {
 public:
     static inline const QString kBlankForm = QStringLiteral("Act_EMO");
+    static inline const QString kEnvelopeCommand = QStringLiteral("actPtEnvelope");
+    static inline const QString kNoWorkerSelected = QStringLiteral("Nenhum funcionário selecionado.");
 
     PrintCommands(AppContext& context, CommandRegistry& commands, ChildWindows& windows);
     ~PrintCommands();
@@ -41,6 +45,8 @@ private:
     Status printExamRequest(const ExamWindowRegistry::PrintJob& job);
     Status printExamSheet(const ExamWindowRegistry::PrintJob& job);
     void printWorkerSheet();
+    Status printCatForm(const ExamWindowRegistry::PrintJob& job);
+    void printEnvelope();
     static Status printed(const Status& status);
 
     AppContext& m_context;

@@ -1,6 +1,7 @@
 #include "app/ProgramDocuments.h"
 
 #include "exam/ExamDocuments.h"
+#include "registry/RegistryDocuments.h"
 
 namespace quelvo {
 
@@ -8,6 +9,7 @@ DocumentCatalogue ProgramDocuments::catalogue()
 {
     DocumentCatalogue catalogue;
     ExamDocuments::addTo(catalogue);
+    RegistryDocuments::addTo(catalogue);
     return catalogue;
 }
 

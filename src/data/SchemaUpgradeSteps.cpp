@@ -70,6 +70,8 @@ const QList<SchemaUpgradeSteps::Step>& SchemaUpgradeSteps::all()
         {34, "QUESTPRE", &S::preliminaryQuestions},
         {35, "FATRECIBO", &S::receipts},
         {36, "colunas de senha", &S::passwordColumns},
+        // Before the rest of the creation script, which would widen the column unnoticed.
+        {44, "AUDIO.AVALIACAO", &S::audiometerKeyColumn},
         {37, "controle de acesso", &S::accessControl},
         {38, "geradores de chaves", &S::generatedKeys},
         {39, "CID10.TEXTOCOMPLETO", &S::diseaseFullText},
@@ -452,6 +454,13 @@ Status SchemaUpgradeSteps::passwordColumns()
     STEP_TRY(m_b.widen(s("COORDENADOR"), s("SENHA")));
     STEP_TRY(m_b.widen(s("COORDENADOR"), s("SENHASMTP")));
     return m_b.widen(s("QVX20SCR"), s("TEXTO"));
+}
+
+// The audiometer of an audiometry held its key in one character, so keys from 10 on could not
+// be stored: the column takes the whole number. Keys 0 to 9 read as they did.
+Status SchemaUpgradeSteps::audiometerKeyColumn()
+{
+    return m_b.widen(s("AUDIO"), s("AVALIACAO"));
 }
 
 Status SchemaUpgradeSteps::accessControl()

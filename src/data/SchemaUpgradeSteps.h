@@ -82,6 +82,7 @@ private:
     Status preliminaryQuestions();
     Status receipts();
     Status passwordColumns();
+    Status audiometerKeyColumn();
     Status accessControl();
     Status generatedKeys();
     Status diseaseFullText();

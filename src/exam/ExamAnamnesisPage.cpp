@@ -4,8 +4,8 @@
 #include "core/Prompts.h"
 #include "data/RecordSet.h"
 #include "exam/BodyMassIndex.h"
+#include "exam/CatPanel.h"
 #include "exam/ExamRecord.h"
-#include "exam/ExamWindowRegistry.h"
 #include "exam/WorkerFlags.h"
 #include "jobs/JobModule.h"
 #include "reference/ScreenCustomizer.h"
@@ -37,6 +37,7 @@ namespace quelvo {
 namespace {
 
 const QString kTipo = QStringLiteral("TIPO");
+const QString kAci = QStringLiteral("Aci");
 const QString kQuestPre = QStringLiteral("QUESTPRE");
 
 // The findings panels, in the order of ANATXT1 ... ANATXT12.
@@ -215,7 +216,9 @@ QWidget* ExamAnamnesisPage::buildHeader()
     m_accidentSwitch = new QPushButton(QStringLiteral("CAT"), m_typeBox);
     m_accidentSwitch->setObjectName(QStringLiteral("acidentePushButton"));
     m_accidentSwitch->setEnabled(false);
-    m_accidentSwitch->setToolTip(ExamWindowRegistry::kComingSoon);
+    m_accidentSwitch->setToolTip(QStringLiteral("Dados do acidente / Exame clínico"));
+    connect(m_accidentSwitch, &QPushButton::clicked, this,
+            [this] { showArea(m_areaShown == Area::Accident ? Area::Findings : Area::Accident); });
     typeGrid->addWidget(m_accidentSwitch, 5, 1);
     grid->addWidget(m_typeBox, 0, 1);
 
@@ -282,14 +285,8 @@ QWidget* ExamAnamnesisPage::buildArea()
     }
     m_areaStack->addWidget(findings);
 
-    auto* accident = new QWidget(m_areaStack);
-    accident->setObjectName(QStringLiteral("acidentePage"));
-    auto* accidentLayout = new QVBoxLayout(accident);
-    auto* soon = new QLabel(ExamWindowRegistry::kComingSoon, accident);
-    soon->setObjectName(QStringLiteral("acidenteLabel"));
-    accidentLayout->addWidget(soon);
-    accidentLayout->addStretch(1);
-    m_areaStack->addWidget(accident);
+    m_cat = new CatPanel(m_context, m_record, m_areaStack);
+    m_areaStack->addWidget(m_cat);
 
     auto* questions = new QWidget(m_areaStack);
     questions->setObjectName(QStringLiteral("questPrePage"));
@@ -358,9 +355,15 @@ void ExamAnamnesisPage::showType()
     m_typeBox->setEnabled(m_record.hasExam());
 }
 
+void ExamAnamnesisPage::setLocalTables(LocalTables* tables)
+{
+    m_cat->setLocalTables(tables);
+}
+
 void ExamAnamnesisPage::followType(const QString& type)
 {
-    if (type == QStringLiteral("Aci"))
+    m_accidentSwitch->setEnabled(type == kAci);
+    if (type == kAci)
         showArea(Area::Accident);
     else if (type == ExamRecord::kAdm)
         showArea(Area::Questionnaire);
@@ -373,6 +376,8 @@ void ExamAnamnesisPage::showArea(Area area)
 {
     m_areaShown = area;
     m_areaStack->setCurrentIndex(static_cast<int>(area));
+    if (area == Area::Accident)
+        m_cat->showing();
 }
 
 int ExamAnamnesisPage::panelScreenId(int panel) const
@@ -530,6 +535,8 @@ bool ExamAnamnesisPage::eventFilter(QObject* watched, QEvent* event)
 
 Status ExamAnamnesisPage::commit()
 {
+    if (Status st = m_cat->commit(); !st)
+        return st;
     if (!m_record.cdsEMO()->isEditing())
         return {};
     return m_binder->commit();
@@ -540,6 +547,8 @@ Status ExamAnamnesisPage::leaving()
     if (m_record.hasExam() && currentType().isEmpty())
         return makeError(kSelectExam);
     if (Status st = commit(); !st)
+        return st;
+    if (Status st = m_cat->post(); !st)
         return st;
     if (m_record.cdsAvaliacao()->isEditing())
         if (Status st = m_record.cdsAvaliacao()->post(); !st)

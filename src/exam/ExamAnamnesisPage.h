@@ -19,16 +19,19 @@ class QStackedWidget;
 namespace quelvo {
 
 class AppContext;
+class CatPanel;
 class ExamRecord;
 class FieldBinder;
 class JobModule;
+class LocalTables;
 class PatientRecord;
 class RecordGrid;
 class ScreenCustomizer;
 
 // The exam window's first page, "Anamnese": the job's exams, the exam's date and type, the
 // vital signs with the body-mass index, the job's company, sector and function, and a page
-// area with the twelve clinical-findings panels, the accident data or the worker's
+// area with the twelve clinical-findings panels, the accident data (CatPanel, for `Aci`
+// exams, switched with the findings by the button beside the type) or the worker's
 // preliminary questionnaire.
 class ExamAnamnesisPage : public QWidget
 {
@@ -60,6 +63,9 @@ public:
     QAbstractButton* expressButton() const;
     QWidget* typeGroup() const;
     QWidget* focusTarget() const;
+    CatPanel* catPanel() const { return m_cat; }
+    // The workstation's reference tables (the accident's CID-10 list).
+    void setLocalTables(LocalTables* tables);
 
     // The page became current: the area and captions follow the exam's type, the job's
     // company, sector and function are shown.
@@ -121,6 +127,7 @@ private:
     QLabel* m_sector = nullptr;
     QLabel* m_function = nullptr;
     QStackedWidget* m_areaStack = nullptr;
+    CatPanel* m_cat = nullptr;
     QList<QGroupBox*> m_panels;
     QList<QCheckBox*> m_questions;
     QPushButton* m_accidentSwitch = nullptr;

@@ -4,6 +4,8 @@
 #include "exam/AnamnesisFormDocument.h"
 #include "exam/AsoDocument.h"
 #include "exam/AsoLoader.h"
+#include "exam/CatFormDocument.h"
+#include "exam/CatFormLoader.h"
 #include "exam/ExamRequestDocument.h"
 #include "exam/ExamRequestLoader.h"
 #include "exam/ExamSheetDocument.h"
@@ -92,6 +94,19 @@ void ExamDocuments::addTo(DocumentCatalogue& catalogue)
                            return data.error();
                        return std::unique_ptr<PrintDocument>(
                            std::make_unique<WorkerSheetDocument>(std::move(data).value(), context.session));
+                   }});
+    catalogue.add({QStringLiteral("cat"), QStringLiteral("Comunicação de Acidente do Trabalho de um exame"),
+                   QStringLiteral("actEMO"), DocumentCatalogue::Scope::Record, QStringLiteral("EMOID"),
+                   [](AppContext& context, const ScreenTexts* screens,
+                      const DocumentRequest& request) -> Result<std::unique_ptr<PrintDocument>> {
+                       const Result<int> key = examKey(request);
+                       if (!key)
+                           return key.error();
+                       auto data = CatFormLoader::load(context, key.value());
+                       if (!data)
+                           return data.error();
+                       return std::unique_ptr<PrintDocument>(
+                           std::make_unique<CatFormDocument>(std::move(data).value(), context.session, screens));
                    }});
 }
 

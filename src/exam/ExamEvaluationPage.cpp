@@ -2,8 +2,8 @@
 
 #include "core/AppContext.h"
 #include "core/Prompts.h"
+#include "core/RtfText.h"
 #include "data/RecordSet.h"
-#include "exam/EvaluationText.h"
 #include "exam/ExamConclusion.h"
 #include "exam/ExamConductsPanel.h"
 #include "exam/ExamRecord.h"
@@ -329,7 +329,7 @@ void ExamEvaluationPage::showText()
     m_showing = true;
     RecordSet* txt = m_record.cdsAvaliaTxt();
     const QString text = m_record.hasExam() && txt->isActive() && !txt->isEmpty() ? txt->text(kTexto) : QString();
-    const QString shown = EvaluationText::isRtf(text) ? EvaluationText::plain(text) : text;
+    const QString shown = RtfText::isRtf(text) ? RtfText::plainText(text) : text;
     if (m_text->toPlainText() != shown)
         m_text->setPlainText(shown);
     m_showing = false;
@@ -518,7 +518,7 @@ Status ExamEvaluationPage::commit()
     RecordSet* txt = m_record.cdsAvaliaTxt();
     const QString stored = txt->isActive() && !txt->isEmpty() ? txt->text(kTexto) : QString();
     const QString typed = m_text->toPlainText();
-    if ((EvaluationText::isRtf(stored) ? EvaluationText::plain(stored) : stored) == typed)
+    if ((RtfText::isRtf(stored) ? RtfText::plainText(stored) : stored) == typed)
         return {};
     // Starting the row shows it again: the text typed stays in the editor meanwhile.
     m_writingText = true;

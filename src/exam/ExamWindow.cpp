@@ -54,6 +54,7 @@ ExamWindow::ExamWindow(AppContext& context, ExamRecord& record, JobModule& jobs,
     m_tabs = new QTabWidget(contentArea());
     m_tabs->setObjectName(QStringLiteral("paginasTabWidget"));
     m_anamnesis = new ExamAnamnesisPage(context, m_record, m_jobs, m_patient, m_customizer, m_tabs);
+    m_anamnesis->setLocalTables(m_tables);
     m_evaluation = new ExamEvaluationPage(context, m_record, m_jobs, m_patient, m_registry, m_customizer, m_tabs);
     m_tests = new ExamTestsPage(context, m_record, m_tabs);
     m_tests->setLocalTables(m_tables);
@@ -518,9 +519,13 @@ void ExamWindow::refineActions()
     actFecha()->setEnabled(!editing);
     // Only while the worker's "Não deletar dados" is off.
     actDeleta()->setEnabled(!editing && exam && !m_evaluation->deletionGuardOn());
-    const auto printed = m_tabs->currentWidget() == m_tests ? ExamWindowRegistry::Document::ExamRequest
-                                                            : ExamWindowRegistry::Document::ExamSheet;
-    actImprimir()->setEnabled(!editing && exam && m_registry.hasDocument(printed));
+    // An accident prints its communication form or the exam sheet.
+    const bool sheetOrCat = m_registry.hasDocument(ExamWindowRegistry::Document::ExamSheet) ||
+                            (examType() == kAci && m_registry.hasDocument(ExamWindowRegistry::Document::CatForm));
+    const bool printable = m_tabs->currentWidget() == m_tests
+                               ? m_registry.hasDocument(ExamWindowRegistry::Document::ExamRequest)
+                               : sheetOrCat;
+    actImprimir()->setEnabled(!editing && exam && printable);
     if (QAbstractButton* request = m_tests->printButton()) {
         const bool registered = m_registry.hasDocument(ExamWindowRegistry::Document::ExamRequest);
         request->setEnabled(registered && exam);
@@ -534,7 +539,7 @@ void ExamWindow::refineActions()
     using Doc = ExamWindowRegistry::Document;
     using Tool = ExamWindowRegistry::Tool;
     gate(m_aso, m_registry.hasDocument(Doc::Aso), !editing && exam);
-    gate(m_emo, m_registry.hasDocument(Doc::ExamSheet), !editing && exam);
+    gate(m_emo, sheetOrCat, !editing && exam);
     gate(m_prescription, m_registry.hasTool(Tool::Prescription), exam);
     gate(m_questionnaires, m_registry.hasTool(Tool::Questionnaires), exam);
     gate(m_audiometry, m_registry.hasTool(Tool::Audiometry), exam);

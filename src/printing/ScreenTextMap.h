@@ -3,6 +3,9 @@
 #include "printing/ScreenTexts.h"
 
 #include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 namespace quelvo {
 
@@ -16,6 +19,16 @@ public:
     QString text(int screenId, ScreenField field = ScreenField::Texto) const override
     {
         return m_values.value(key(screenId, field));
+    }
+    // The rows that hold at least one value.
+    QList<int> screenIds() const override
+    {
+        QSet<int> ids;
+        for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+            ids.insert(static_cast<int>(it.key() / 8));
+        QList<int> sorted(ids.cbegin(), ids.cend());
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
     }
 
 private:

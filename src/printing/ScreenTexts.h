@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace quelvo {
@@ -17,6 +18,10 @@ public:
     // The stored text of `field` in row `screenId`; a null string when the row does not
     // exist or the field is null.
     virtual QString text(int screenId, ScreenField field = ScreenField::Texto) const = 0;
+
+    // The ids of the rows there are, lowest first (documents that read "the first row" or
+    // a run of rows); empty when the table does not say.
+    virtual QList<int> screenIds() const { return {}; }
 
     // The column name, for messages: "TEXTO", "SCRPOSV", "SCRPOSH", "PRTPOSV", "PRTPOSH".
     static QString fieldName(ScreenField field);

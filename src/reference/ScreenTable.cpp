@@ -9,6 +9,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace quelvo {
 
 namespace {
@@ -26,6 +28,13 @@ ScreenTable::ScreenTable(LocalTables& tables) : m_tables(tables)
     });
     connect(local, &RecordSet::valueChanged, this, &ScreenTable::changed);
     rebuildIndex();
+}
+
+QList<int> ScreenTable::screenIds() const
+{
+    QList<int> ids = m_rowOf.keys();
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 RecordSet* ScreenTable::localSet() const

@@ -53,6 +53,7 @@ public:
     QString value(int id, const QString& column) const;
     // A column by field (TEXTO unless told), as documents read it.
     QString text(int id, ScreenField field = ScreenField::Texto) const override;
+    QList<int> screenIds() const override;
     // An adjustment column as a signed integer for the windows; nothing when null, empty or
     // not a number. Documents read theirs through PrintSettings, which refuses a value that
     // is not a number.

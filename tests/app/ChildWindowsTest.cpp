@@ -163,6 +163,50 @@ private Q_SLOTS:
         QCOMPARE(messages().size(), 1);
     }
 
+    // "Envelope" is there only while the patient window is open, asks for a worker, prints his
+    // envelope and then closes the exam window.
+    void envelopeOfThePatientWindowsWorker()
+    {
+        for (const char* sql : {"INSERT INTO CADASTRO (NOMEID, NOME) VALUES (13, 'PAULA')",
+                                "INSERT INTO FIRMA (FIRMAID, FIRMA) VALUES (70, 'ACME')",
+                                "INSERT INTO TRABALHO (TRABALHOID, NOMEID, FIRMAID, ADMISSAO, TRABALHO_APAGADO) "
+                                "VALUES (80, 13, 70, '2024-01-08', 'N')"})
+            QVERIFY(m_f->db->exec(QString::fromLatin1(sql)));
+        struct NoPrintDialogs : PrintDialogs
+        {
+            bool choosePrinter(QPrinter&, const QString&) override { return false; }
+            void preview(QPrinter&, const QString&, const std::function<void(QPrinter&)>&) override {}
+        } printDialogs;
+        PrintService printing(m_f->prompts, printDialogs);
+        AppShell shell(m_f->context, *m_access, m_f->dialogs, m_tables.get());
+        shell.setPrintService(&printing, &m_tables->screenTable());
+        ChildWindows& children = shell.windows();
+        const QString envelope = QStringLiteral("actPtEnvelope");
+        QVERIFY(!shell.commands().action(envelope)->isEnabled());
+        QCOMPARE(shell.commands().run(envelope), CommandRegistry::Outcome::Unavailable);
+
+        QVERIFY(children.open(ChildWindows::kPatients));
+        QVERIFY(shell.commands().action(envelope)->isEnabled());
+        m_f->prompts.clear();
+        QCOMPARE(shell.commands().run(envelope), CommandRegistry::Outcome::Ran);
+        QCOMPARE(messages(), QStringList{QStringLiteral("Nenhum funcionário selecionado.")});
+
+        children.patients()->showWorker(13);
+        children.patients()->actGoEMO()->trigger();
+        QVERIFY(children.window(ChildWindows::kExams));
+        m_f->prompts.clear();
+        const QString pdf = m_f->home.filePath(QStringLiteral("envelope.pdf"));
+        m_f->prompts.answerButton(2); // "Salvar em PDF"
+        m_f->prompts.answerNext(pdf);
+        QCOMPARE(shell.commands().run(envelope), CommandRegistry::Outcome::Ran);
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!children.window(ChildWindows::kExams));
+
+        QVERIFY(children.close(ChildWindows::kPatients));
+        QVERIFY(!shell.commands().action(envelope)->isEnabled());
+    }
+
     void coordinatorCommandOpensSetupOnce()
     {
         AppShell shell(m_f->context, *m_access, m_f->dialogs, m_tables.get());

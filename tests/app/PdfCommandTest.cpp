@@ -190,6 +190,66 @@ private Q_SLOTS:
         QVERIFY2(requestText.contains(QStringLiteral("NOME: JOSÉ DA SILVA")), qPrintable(requestText));
     }
 
+    // The accident form of an accident exam and the envelope of a worker; a key that names
+    // nothing leaves no file.
+    void writesTheAccidentFormAndTheEnvelope()
+    {
+        const QList<QPair<QString, QVariantList>> fixture = {
+            {QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME) VALUES (801, ?)"), {QStringLiteral("JOSÉ DA SILVA")}},
+            {QStringLiteral("INSERT INTO FIRMA (FIRMAID, FIRMA) VALUES (810, ?)"), {QStringLiteral("Aço Forte")}},
+            {QStringLiteral("INSERT INTO TRABALHO (TRABALHOID, NOMEID, FIRMAID, TRABALHO_APAGADO) "
+                            "VALUES (820, 801, 810, 'N')"),
+             {}},
+            {QStringLiteral(
+                 "INSERT INTO EMO (EMOID, TRABALHOID, DATA, TIPO, EMO_APAGADO) VALUES (840, 820, ?, 'Aci', 'N')"),
+             {QDate(2025, 2, 3)}},
+            {QStringLiteral("INSERT INTO CAT (EMOID, HOSPITAL) VALUES (840, ?)"), {QStringLiteral("HOSPITAL CENTRAL")}},
+        };
+        for (const auto& [sql, values] : fixture)
+            QVERIFY2(m_fixture->db->exec(sql, values).ok(), qPrintable(sql));
+        // Each page is kept with the run's artifacts for a look.
+        const QDir artifacts(qEnvironmentVariable("QUELVO_TEST_ARTIFACTS", QDir::tempPath()));
+        artifacts.mkpath(QStringLiteral("."));
+        auto keep = [&](const QString& name) {
+            QFile::remove(artifacts.filePath(name));
+            QFile::copy(outFile(), artifacts.filePath(name));
+        };
+        auto textOf = [this]() {
+            QProcess text;
+            text.start(QStringLiteral("pdftotext"),
+                       {QStringLiteral("-enc"), QStringLiteral("UTF-8"), outFile(), QStringLiteral("-")});
+            text.waitForFinished(30000);
+            return QString::fromUtf8(text.readAllStandardOutput());
+        };
+
+        PdfCommand::Options options;
+        options.user = QStringLiteral("admin");
+        options.password = QStringLiteral("ADMIN1");
+        options.document = QStringLiteral("cat");
+        options.key = QStringLiteral("841");
+        QCOMPARE(run(options), int(PdfCommand::kFailed));
+        QVERIFY(!QFile::exists(outFile()));
+        options.key = QStringLiteral("840");
+        QCOMPARE(run(options), 0);
+        keep(QStringLiteral("cat.pdf"));
+        const QString form = textOf();
+        QVERIFY2(form.contains(QStringLiteral("COMUNICAÇÃO DE ACIDENTE DO TRABALHO")), qPrintable(form));
+        QVERIFY2(form.contains(QStringLiteral("JOSÉ DA SILVA")), qPrintable(form));
+        QVERIFY2(form.contains(QStringLiteral("HOSPITAL CENTRAL")), qPrintable(form));
+
+        QVERIFY(QFile::remove(outFile()));
+        options.document = QStringLiteral("envelope");
+        options.key = QStringLiteral("abc");
+        QCOMPARE(run(options), int(PdfCommand::kFailed));
+        QVERIFY(!QFile::exists(outFile()));
+        options.key = QStringLiteral("801");
+        QCOMPARE(run(options), 0);
+        keep(QStringLiteral("envelope.pdf"));
+        const QString envelope = textOf();
+        QVERIFY2(envelope.contains(QStringLiteral("JOSÉ DA SILVA")), qPrintable(envelope));
+        QVERIFY2(envelope.contains(QStringLiteral("AÇO FORTE")), qPrintable(envelope));
+    }
+
     // The exam sheet of a stored exam for the exam window's right; the worker sheet for the
     // patient window's, which the receptionist holds.
     void writesTheExamSheets()

@@ -5,6 +5,7 @@
 #include "support/TestDatabase.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -169,8 +170,11 @@ QStringList rowsOf(Database& db, const QString& table, const QStringList& column
     QStringList rows;
     while (q.value().next()) {
         QStringList fields;
+        // The blanks that pad a CHAR value are not part of it: a column widened from CHAR to
+        // VARCHAR keeps the text without them.
+        static const QRegularExpression padding(QStringLiteral(" +$"));
         for (int i = 0; i < columns.size(); ++i)
-            fields << asText(q.value().value(i));
+            fields << asText(q.value().value(i)).remove(padding);
         rows << fields.join(QLatin1Char('|'));
     }
     return rows;
@@ -375,6 +379,15 @@ private Q_SLOTS:
                            QStringLiteral("INSERT INTO COORDENADOR (COORDENADORID, SENHA) VALUES (1, 'A1B2C3')")}
             << QList<int>{36} << QStringLiteral("SELECT SENHA FROM COORDENADOR WHERE COORDENADORID = 1")
             << QStringLiteral("A1B2C3");
+        QTest::newRow("audiometer of an audiometry in one character")
+            << QStringList{QStringLiteral("ALTER TABLE AUDIO DROP AVALIACAO"),
+                           QStringLiteral("ALTER TABLE AUDIO ADD AVALIACAO CHAR(1)"),
+                           QStringLiteral("ALTER TABLE AUDIO ALTER AVALIACAO POSITION 32")}
+            << QList<int>{44}
+            << QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON "
+                              "F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE WHERE R.RDB$RELATION_NAME = 'AUDIO' AND "
+                              "R.RDB$FIELD_NAME = 'AVALIACAO'")
+            << QStringLiteral("10");
         QTest::newRow("access control and generated keys missing")
             << QStringList{QStringLiteral("DROP TABLE UCTABUSERSLOGGED"),
                            QStringLiteral("DROP TABLE UCTABRIGHTS"),
@@ -515,6 +528,7 @@ private Q_SLOTS:
             {"SELECT TEXTO FROM QVX20SCR WHERE SCREENID = 185", QStringLiteral("AÇÃO")},
             {"SELECT FILE_NAME FROM FILES_SYS WHERE HANDLE = 25", QStringLiteral("Logotipo São João.bmp")},
             {"SELECT SENHA FROM COORDENADOR WHERE COORDENADORID = 1", QStringLiteral("1A2B3C")},
+            {"SELECT AVALIACAO FROM AUDIO WHERE AUDIOID = 1", QStringLiteral("1")},
             {"SELECT CONTATO FROM EMAIL WHERE EMAILID = 12", QStringLiteral("CONCEIÇÃO")},
             {"SELECT EVENTO FROM EVENTO WHERE EVENTOID = 7000", QStringLiteral("SIPAT – SEMANA DE PREVENÇÃO")}};
         for (const auto& [sql, text] : texts)

@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace quelvo;
 using namespace quelvo::test;
 
@@ -133,6 +135,11 @@ private Q_SLOTS:
         QVERIFY(!screens.adjustment(1, ScreenTable::kPrtPosV).has_value());
         QVERIFY(!screens.adjustment(999, ScreenTable::kScrPosV).has_value());
         QVERIFY(!screens.colour(2).isValid());
+        // The rows there are, lowest first, as documents reading "the first row" take them.
+        const QList<int> ids = screens.screenIds();
+        QCOMPARE(ids.first(), 1);
+        QVERIFY(std::is_sorted(ids.cbegin(), ids.cend()));
+        QVERIFY(ids.contains(2) && !ids.contains(999));
     }
 
     void captionGestureStoresEverywhere_data()

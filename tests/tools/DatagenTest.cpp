@@ -21,7 +21,8 @@ struct Generated
     QString error;
 };
 
-Generated generate(quint64 seed, const QString& connection)
+// A practice generated from `seed` into a fresh database, after the statements of `setup`.
+Generated generate(quint64 seed, const QString& connection, const QStringList& setup = {})
 {
     Generated g;
     g.file = std::make_unique<TestDatabase>();
@@ -34,6 +35,11 @@ Generated generate(quint64 seed, const QString& connection)
         g.error = g.file->error();
         return g;
     }
+    for (const QString& sql : setup)
+        if (Status st = g.db->execDirect(sql); !st) {
+            g.error = st.error().text();
+            return g;
+        }
     GeneratorOptions options;
     options.setSize(QStringLiteral("30,3,120"));
     options.seed = seed;
@@ -189,6 +195,20 @@ private Q_SLOTS:
         QVERIFY(q);
         QVERIFY(q.value().next());
         QCOMPARE(q.value().value(0).toLongLong(), max + 1);
+    }
+
+    // Audiometers keyed past 9 are named by audiometries like the others.
+    void audiometersPastTheNinth()
+    {
+        QStringList setup;
+        for (int id = 1; id <= 12; ++id)
+            setup << QStringLiteral("INSERT INTO AUDIOMETRO (AUDIOMETROID, MARCA) VALUES (%1, 'MARCA %1')").arg(id);
+        Generated g = generate(7, QStringLiteral("QVX_AUDIOMETERS"), setup);
+        QVERIFY2(g.error.isEmpty(), qPrintable(g.error));
+        QVERIFY(count(*g.db, QStringLiteral("SELECT COUNT(*) FROM AUDIO WHERE CAST(AVALIACAO AS INTEGER) > 9")) > 0);
+        QCOMPARE(count(*g.db, QStringLiteral("SELECT COUNT(*) FROM AUDIO A WHERE NOT EXISTS (SELECT 1 FROM AUDIOMETRO "
+                                             "M WHERE CAST(M.AUDIOMETROID AS VARCHAR(10)) = A.AVALIACAO)")),
+                 0LL);
     }
 
     void soundAlikeSpellings_data()

@@ -485,10 +485,8 @@ Status DataGenerator::ensureReferenceRows()
             m_examiners << id;
         }
     }
-    // Audiometry rows name their audiometer by one character, so only keys 0 to 9 can be used.
-    auto audiometers =
-        m_db.exec(QStringLiteral("SELECT AUDIOMETROID FROM AUDIOMETRO WHERE AUDIOMETROID BETWEEN 0 AND 9 "
-                                 "ORDER BY AUDIOMETROID"));
+    // Audiometry rows name their audiometer by its key written as a whole number.
+    auto audiometers = m_db.exec(QStringLiteral("SELECT AUDIOMETROID FROM AUDIOMETRO ORDER BY AUDIOMETROID"));
     if (!audiometers)
         return fail(audiometers.error());
     while (audiometers.value().next())
@@ -497,12 +495,11 @@ Status DataGenerator::ensureReferenceRows()
         const QStringList makes = {QStringLiteral("Interacoustics AD229e"), QStringLiteral("Amplivox 270+")};
         for (const QString& make : makes) {
             const int id = static_cast<int>(nextKey(QStringLiteral("AUDIOMETRO")));
-            if (id > 9)
-                break;
-            if (Status st = insertDirect(
-                    QStringLiteral("INSERT INTO AUDIOMETRO (AUDIOMETROID, MARCA, CALIBRACAO, "
-                                   "CBIOLOGICA, CODIGO) VALUES (?, ?, ?, ?, ?)"),
-                    {id, make, m_options.today.addDays(-200), m_options.today.addDays(-20), QString::number(id)});
+            if (Status st =
+                    insertDirect(QStringLiteral("INSERT INTO AUDIOMETRO (AUDIOMETROID, MARCA, CALIBRACAO, "
+                                                "CBIOLOGICA, CODIGO) VALUES (?, ?, ?, ?, ?)"),
+                                 {id, make, m_options.today.addDays(-200), m_options.today.addDays(-20),
+                                  id <= 9 ? QVariant(QString::number(id)) : null()}); // the code is one character
                 !st)
                 return fail(st.error());
             m_audiometers << id;

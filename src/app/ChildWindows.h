@@ -93,6 +93,8 @@ public:
     void setAudiometryPrinting(AudioWindow::Hook print, AudioWindow::Hook printerSetup);
     // The transfer list between exams' audiometries, kept for the whole run.
     QStringList& transferList() { return m_transfer; }
+    // The links given so far (a caller adds its own to them).
+    const PatientWindow::Links& givenPatientLinks() const { return m_patientExtras; }
 
 Q_SIGNALS:
     // The patient window was opened (true) or closed (false).

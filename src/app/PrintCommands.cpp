@@ -13,6 +13,10 @@
 #include "exam/ExamRecord.h"
 #include "exam/ExamRequestDocument.h"
 #include "exam/ExamRequestLoader.h"
+#include "exam/ExamSheetDocument.h"
+#include "exam/ExamSheetLoader.h"
+#include "exam/WorkerSheetDocument.h"
+#include "exam/WorkerSheetLoader.h"
 #include "jobs/JobModule.h"
 #include "printing/PrintDocument.h"
 #include "printing/PrintService.h"
@@ -29,22 +33,38 @@ PrintCommands::PrintCommands(AppContext& context, CommandRegistry& commands, Chi
 {
 }
 
+PrintCommands::~PrintCommands()
+{
+    // The windows outlive these commands.
+    QObject::disconnect(m_patientWindowWatch);
+}
+
 void PrintCommands::install()
 {
-    m_commands.setHandler(QStringLiteral("Act_EMO"), [this] { printBlankForm(); });
-    // The envelope is of the patient window's worker: only while that window is open.
+    // The blank form and the envelope (of the patient window's worker) only while the patient
+    // window is open.
+    m_commands.setHandler(kBlankForm, [this] { printBlankForm(); });
     m_commands.setHandler(kEnvelopeCommand, [this] { printEnvelope(); });
-    m_commands.setSuspended(kEnvelopeCommand, !m_windows.patients());
-    QObject::connect(&m_windows, &ChildWindows::patientWindowChanged, &m_commands,
-                     [this](bool open) { m_commands.setSuspended(kEnvelopeCommand, !open); });
+    const auto follow = [this](bool open) {
+        m_commands.setSuspended(kBlankForm, !open);
+        m_commands.setSuspended(kEnvelopeCommand, !open);
+    };
+    follow(m_windows.patients() != nullptr);
+    m_patientWindowWatch = QObject::connect(&m_windows, &ChildWindows::patientWindowChanged, &m_commands, follow);
     // The exam window's certificate and exam request.
     ExamWindowRegistry& exams = m_windows.examRegistry();
     exams.registerDocument(ExamWindowRegistry::Document::Aso,
                            [this](const ExamWindowRegistry::PrintJob& job, QWidget*) { return printAso(job); });
     exams.registerDocument(ExamWindowRegistry::Document::ExamRequest,
                            [this](const ExamWindowRegistry::PrintJob& job, QWidget*) { return printExamRequest(job); });
+    exams.registerDocument(ExamWindowRegistry::Document::ExamSheet,
+                           [this](const ExamWindowRegistry::PrintJob& job, QWidget*) { return printExamSheet(job); });
     exams.registerDocument(ExamWindowRegistry::Document::CatForm,
                            [this](const ExamWindowRegistry::PrintJob& job, QWidget*) { return printCatForm(job); });
+    // The patient window's worker sheet.
+    PatientWindow::Links links = m_windows.givenPatientLinks();
+    links.printRecordSheet = [this] { printWorkerSheet(); };
+    m_windows.setPatientLinks(std::move(links));
 }
 
 Status PrintCommands::printAso(const ExamWindowRegistry::PrintJob& job)
@@ -75,6 +95,37 @@ Status PrintCommands::printExamRequest(const ExamWindowRegistry::PrintJob& job)
     if (st && document.leftOutEntries() > 0 && m_context.prompts)
         m_context.prompts->warning(document.leftOutMessage());
     return st;
+}
+
+Status PrintCommands::printExamSheet(const ExamWindowRegistry::PrintJob& job)
+{
+    if (!job.record || !m_printing)
+        return makeError(QStringLiteral("A impressão não está disponível."));
+    Result<ExamSheetData> data = ExamSheetLoader::load(m_context, m_screens, job.record->currentExamId());
+    if (!data)
+        return data.error();
+    ExamSheetDocument document(std::move(data).value(), m_context.session, m_context.paths.home(), m_screens);
+    return printed(m_printing->print(document));
+}
+
+void PrintCommands::printWorkerSheet()
+{
+    if (!m_printing)
+        return;
+    const QVariant nomeId = m_windows.patientRecord().currentId();
+    // The job shown in the job window when it is this worker's; otherwise his latest.
+    JobModule& jobs = m_windows.jobModule();
+    const QVariant trabalhoId = jobs.workerId() == nomeId && jobs.hasJob() ? jobs.currentJobId() : QVariant();
+    Result<WorkerSheetData> data = WorkerSheetLoader::load(m_context, m_screens, nomeId, trabalhoId);
+    if (!data) {
+        if (m_context.prompts)
+            m_context.prompts->error(data.error().text());
+        return;
+    }
+    WorkerSheetDocument document(std::move(data).value(), m_context.session);
+    // The print service shows its own failures; a cancelled choice is not one.
+    const Status st = m_printing->print(document);
+    Q_UNUSED(st);
 }
 
 Status PrintCommands::printCatForm(const ExamWindowRegistry::PrintJob& job)

@@ -3,6 +3,7 @@
 #include "exam/ExamWindowRegistry.h"
 #include "printing/DocumentCatalogue.h"
 
+#include <QMetaObject>
 #include <QString>
 
 namespace quelvo {
@@ -14,17 +15,22 @@ class PrintService;
 class ScreenTexts;
 
 // The printing commands of the frame, each through the document catalogue: "E.M.O." prints
-// the blank anamnesis form while the patient window is open (nothing otherwise); "Envelope"
-// prints the envelope of the patient window's worker, with the company of the job shown and,
-// while the exam window is open, its exam's tests marked, and then closes the exam window.
-// It is disabled while the patient window is closed.
+// the blank anamnesis form; "Envelope" prints the envelope of the patient window's worker,
+// with the company of the job shown and, while the exam window is open, its exam's tests
+// marked, and then closes the exam window. Both are disabled while the patient window is
+// closed. The patient window's "Imprimir" prints the worker sheet of its worker; the exam
+// window's documents are registered with its registry.
 class PrintCommands
 {
 public:
+    static inline const QString kBlankForm = QStringLiteral("Act_EMO");
     static inline const QString kEnvelopeCommand = QStringLiteral("actPtEnvelope");
     static inline const QString kNoWorkerSelected = QStringLiteral("Nenhum funcionário selecionado.");
 
     PrintCommands(AppContext& context, CommandRegistry& commands, ChildWindows& windows);
+    ~PrintCommands();
+    PrintCommands(const PrintCommands&) = delete;
+    PrintCommands& operator=(const PrintCommands&) = delete;
 
     // Registers the handlers. Commands wait for setPrintService() to have a printer.
     void install();
@@ -37,6 +43,8 @@ private:
     void printBlankForm();
     Status printAso(const ExamWindowRegistry::PrintJob& job);
     Status printExamRequest(const ExamWindowRegistry::PrintJob& job);
+    Status printExamSheet(const ExamWindowRegistry::PrintJob& job);
+    void printWorkerSheet();
     Status printCatForm(const ExamWindowRegistry::PrintJob& job);
     void printEnvelope();
     static Status printed(const Status& status);
@@ -47,6 +55,7 @@ private:
     DocumentCatalogue m_catalogue;
     PrintService* m_printing = nullptr;
     const ScreenTexts* m_screens = nullptr;
+    QMetaObject::Connection m_patientWindowWatch;
 };
 
 } // namespace quelvo

@@ -1,13 +1,17 @@
 #include "exam/ExamDocuments.h"
 
 #include "core/AppContext.h"
-#include "exam/AnamnesisForm.h"
+#include "exam/AnamnesisFormDocument.h"
 #include "exam/AsoDocument.h"
 #include "exam/AsoLoader.h"
 #include "exam/CatFormDocument.h"
 #include "exam/CatFormLoader.h"
 #include "exam/ExamRequestDocument.h"
 #include "exam/ExamRequestLoader.h"
+#include "exam/ExamSheetDocument.h"
+#include "exam/ExamSheetLoader.h"
+#include "exam/WorkerSheetDocument.h"
+#include "exam/WorkerSheetLoader.h"
 #include "printing/DocumentCatalogue.h"
 
 namespace quelvo {
@@ -21,6 +25,16 @@ Result<int> examKey(const DocumentRequest& request)
     const int key = request.key.trimmed().toInt(&ok);
     if (!ok || key <= 0)
         return makeError(QStringLiteral("Chave de exame inválida: \"%1\".").arg(request.key));
+    return key;
+}
+
+// The worker key of a record document, as typed on the command line.
+Result<int> workerKey(const DocumentRequest& request)
+{
+    bool ok = false;
+    const int key = request.key.trimmed().toInt(&ok);
+    if (!ok || key <= 0)
+        return makeError(QStringLiteral("Chave de funcionário inválida: \"%1\".").arg(request.key));
     return key;
 }
 
@@ -49,7 +63,8 @@ void ExamDocuments::addTo(DocumentCatalogue& catalogue)
         {QStringLiteral("anamnese"), QStringLiteral("Formulário de anamnese em branco"), QStringLiteral("Act_EMO"),
          DocumentCatalogue::Scope::Blank, QString(),
          [](AppContext& context, const ScreenTexts*, const DocumentRequest&) -> Result<std::unique_ptr<PrintDocument>> {
-             return std::unique_ptr<PrintDocument>(std::make_unique<AnamnesisForm>(context.session.L_CoordenadorFirma));
+             return std::unique_ptr<PrintDocument>(
+                 std::make_unique<AnamnesisFormDocument>(context.session.L_CoordenadorFirma));
          }});
     catalogue.add({QStringLiteral("aso"), QStringLiteral("Atestado de Saúde Ocupacional de um exame"),
                    QStringLiteral("actEMO"), DocumentCatalogue::Scope::Record, QStringLiteral("EMOID"),
@@ -61,6 +76,25 @@ void ExamDocuments::addTo(DocumentCatalogue& catalogue)
                    examDocument<ExamRequestDocument>([](AppContext& context, const ScreenTexts*, int emoId) {
                        return ExamRequestLoader::load(context, emoId);
                    })});
+    catalogue.add({QStringLiteral("ficha"), QStringLiteral("Ficha clínica de um exame"), QStringLiteral("actEMO"),
+                   DocumentCatalogue::Scope::Record, QStringLiteral("EMOID"),
+                   examDocument<ExamSheetDocument>([](AppContext& context, const ScreenTexts* screens, int emoId) {
+                       return ExamSheetLoader::load(context, screens, emoId);
+                   })});
+    catalogue.add({QStringLiteral("ficha-funcionario"),
+                   QStringLiteral("Ficha do funcionário para o exame escrito à mão"), QStringLiteral("actCliente"),
+                   DocumentCatalogue::Scope::Record, QStringLiteral("NOMEID"),
+                   [](AppContext& context, const ScreenTexts* screens,
+                      const DocumentRequest& request) -> Result<std::unique_ptr<PrintDocument>> {
+                       const Result<int> key = workerKey(request);
+                       if (!key)
+                           return key.error();
+                       auto data = WorkerSheetLoader::load(context, screens, key.value());
+                       if (!data)
+                           return data.error();
+                       return std::unique_ptr<PrintDocument>(
+                           std::make_unique<WorkerSheetDocument>(std::move(data).value(), context.session));
+                   }});
     catalogue.add({QStringLiteral("cat"), QStringLiteral("Comunicação de Acidente do Trabalho de um exame"),
                    QStringLiteral("actEMO"), DocumentCatalogue::Scope::Record, QStringLiteral("EMOID"),
                    [](AppContext& context, const ScreenTexts* screens,

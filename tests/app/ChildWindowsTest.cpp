@@ -100,7 +100,8 @@ private Q_SLOTS:
         m_f.reset();
     }
 
-    // "E.M.O." prints the blank anamnesis form only while the patient window is open.
+    // "E.M.O." prints the blank anamnesis form only while the patient window is open: without it
+    // the command is disabled and prints nothing.
     void blankFormPrintsWhileThePatientWindowIsOpen()
     {
         struct NoPrintDialogs : PrintDialogs
@@ -113,15 +114,53 @@ private Q_SLOTS:
         shell.setPrintService(&printing, &m_tables->screenTable());
         const QString pdf = m_f->home.filePath(QStringLiteral("anamnese.pdf"));
 
-        QCOMPARE(shell.commands().run(QStringLiteral("Act_EMO")), CommandRegistry::Outcome::Ran);
+        QAction* blankForm = shell.commands().action(QStringLiteral("Act_EMO"));
+        QVERIFY(!blankForm->isEnabled());
+        QCOMPARE(shell.commands().run(QStringLiteral("Act_EMO")), CommandRegistry::Outcome::Unavailable);
         QVERIFY(m_f->prompts.asked().isEmpty());
 
         QCOMPARE(shell.commands().run(QStringLiteral("actCliente")), CommandRegistry::Outcome::Ran);
+        QVERIFY(blankForm->isEnabled());
         m_f->prompts.clear();
         m_f->prompts.answerButton(2); // "Salvar em PDF"
         m_f->prompts.answerNext(pdf);
         QCOMPARE(shell.commands().run(QStringLiteral("Act_EMO")), CommandRegistry::Outcome::Ran);
         QVERIFY(QFileInfo(pdf).size() > 0);
+
+        QVERIFY(shell.windows().close(QStringLiteral("actCliente")));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!blankForm->isEnabled());
+    }
+
+    // The patient window's "Imprimir" prints the worker sheet of the worker it shows.
+    void patientWindowPrintsTheWorkerSheet()
+    {
+        struct NoPrintDialogs : PrintDialogs
+        {
+            bool choosePrinter(QPrinter&, const QString&) override { return false; }
+            void preview(QPrinter&, const QString&, const std::function<void(QPrinter&)>&) override {}
+        } printDialogs;
+        PrintService printing(m_f->prompts, printDialogs);
+        AppShell shell(m_f->context, *m_access, m_f->dialogs, m_tables.get());
+        shell.setPrintService(&printing, &m_tables->screenTable());
+        QVERIFY(m_f->db
+                    ->exec(QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME, PRONTUARIO) VALUES (801, ?, '801')"),
+                           {QStringLiteral("JOSÉ DA SILVA")})
+                    .ok());
+        const QString pdf = m_f->home.filePath(QStringLiteral("ficha.pdf"));
+
+        QCOMPARE(shell.commands().run(QStringLiteral("actCliente")), CommandRegistry::Outcome::Ran);
+        PatientWindow* patients = shell.windows().patients();
+        QVERIFY(patients);
+        patients->showWorker(801);
+        QVERIFY(patients->actImprimir()->isEnabled());
+        m_f->prompts.clear();
+        m_f->prompts.answerButton(2); // "Salvar em PDF"
+        m_f->prompts.answerNext(pdf);
+        patients->actImprimir()->trigger();
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        // Only the choice of how to print was asked.
+        QCOMPARE(messages().size(), 1);
     }
 
     // "Envelope" is there only while the patient window is open, asks for a worker, prints his

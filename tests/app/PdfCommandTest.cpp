@@ -250,6 +250,64 @@ private Q_SLOTS:
         QVERIFY2(envelope.contains(QStringLiteral("AÇO FORTE")), qPrintable(envelope));
     }
 
+    // The exam sheet of a stored exam for the exam window's right; the worker sheet for the
+    // patient window's, which the receptionist holds.
+    void writesTheExamSheets()
+    {
+        const QList<QPair<QString, QVariantList>> fixture = {
+            {QStringLiteral("INSERT INTO CADASTRO (NOMEID, NOME, PRONTUARIO) VALUES (801, ?, '801')"),
+             {QStringLiteral("JOSÉ DA SILVA")}},
+            {QStringLiteral("INSERT INTO FIRMA (FIRMAID, FIRMA) VALUES (810, ?)"), {QStringLiteral("Aço Forte")}},
+            {QStringLiteral("INSERT INTO TRABALHO (TRABALHOID, NOMEID, FIRMAID, TRABALHO_APAGADO) "
+                            "VALUES (820, 801, 810, 'N')"),
+             {}},
+            {QStringLiteral(
+                 "INSERT INTO EMO (EMOID, TRABALHOID, DATA, TIPO, EMO_APAGADO) VALUES (830, 820, ?, 'RCo', 'N')"),
+             {QDate(2025, 3, 10)}},
+        };
+        for (const auto& [sql, values] : fixture)
+            QVERIFY2(m_fixture->db->exec(sql, values).ok(), qPrintable(sql));
+        auto pdfText = [this] {
+            QProcess text;
+            text.start(QStringLiteral("pdftotext"),
+                       {QStringLiteral("-enc"), QStringLiteral("UTF-8"), outFile(), QStringLiteral("-")});
+            text.waitForFinished(30000);
+            return QString::fromUtf8(text.readAllStandardOutput());
+        };
+
+        PdfCommand::Options options;
+        options.document = QStringLiteral("ficha");
+        options.user = QStringLiteral("admin");
+        options.password = QStringLiteral("ADMIN1");
+        options.key = QStringLiteral("830");
+        QCOMPARE(run(options), 0);
+        const QString sheet = pdfText();
+        QVERIFY2(sheet.contains(QStringLiteral("JOSÉ DA SILVA")), qPrintable(sheet));
+        QVERIFY2(sheet.contains(QStringLiteral("Retorno da consulta")), qPrintable(sheet));
+        QVERIFY2(sheet.contains(QStringLiteral("Exame Clínico:")), qPrintable(sheet));
+        const QDir artifacts(qEnvironmentVariable("QUELVO_TEST_ARTIFACTS", QDir::tempPath()));
+        artifacts.mkpath(QStringLiteral("."));
+        QFile::remove(artifacts.filePath(QStringLiteral("ficha.pdf")));
+        QFile::copy(outFile(), artifacts.filePath(QStringLiteral("ficha.pdf")));
+        QVERIFY(QFile::remove(outFile()));
+
+        // The receptionist may print the worker sheet, not the exam sheet.
+        options.user = QStringLiteral("recepcao");
+        options.password = QStringLiteral("SENHA1");
+        QCOMPARE(run(options), int(PdfCommand::kFailed));
+        QVERIFY(!QFile::exists(outFile()));
+        options.document = QStringLiteral("ficha-funcionario");
+        options.key = QStringLiteral("801");
+        QCOMPARE(run(options), 0);
+        const QString worker = pdfText();
+        QVERIFY2(worker.contains(QStringLiteral("JOSÉ DA SILVA")), qPrintable(worker));
+        QVERIFY2(worker.contains(QStringLiteral("CLÍNICA SÃO JOÃO")), qPrintable(worker));
+        QVERIFY(QFile::remove(outFile()));
+        options.key = QStringLiteral("999");
+        QCOMPARE(run(options), int(PdfCommand::kFailed));
+        QVERIFY(!QFile::exists(outFile()));
+    }
+
     void listsTheDocuments()
     {
         PdfCommand::Options options;

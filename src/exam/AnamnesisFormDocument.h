@@ -13,14 +13,15 @@ class PageGeometry;
 //
 // Geometry: half = round(page width / 2), u and v about a millimetre, the frames from
 // left = half − round(dpiX × 3.8) to R = trunc(left + dpiX × 7.8). Labels and separators
-// stand at whole multiples of u and v from the page's corner.
-class AnamnesisForm : public PrintDocument
+// stand at whole multiples of u and v from the top and from the page edge of PortraitLayout,
+// so that they stay inside the frames on pages wider than 8 inches.
+class AnamnesisFormDocument : public PrintDocument
 {
 public:
     static inline const QString kTitle = QStringLiteral("A N A M N E S E");
 
     // `practiceName` is the coordinating company's name as the main window shows it.
-    explicit AnamnesisForm(QString practiceName);
+    explicit AnamnesisFormDocument(QString practiceName);
 
     QString title() const override { return QStringLiteral("Anamnese"); }
     Status draw(PrintCanvas& canvas) override;

@@ -1,4 +1,4 @@
-#include "exam/AnamnesisForm.h"
+#include "exam/AnamnesisFormDocument.h"
 #include "printing/PrintMath.h"
 #include "printing/RecordingCanvas.h"
 
@@ -8,8 +8,9 @@
 using namespace quelvo;
 
 // The blank anamnesis form keeps its physical layout on every printer: frames from
-// half − 3.8 in to trunc(left + 7.8 in), labels and rules at whole units from the corner.
-class AnamnesisFormTest : public QObject
+// half − 3.8 in to trunc(left + 7.8 in), labels and rules at whole units from the top and from
+// the left end e of the 8 inches centred on the page, so they stay inside the frames.
+class AnamnesisFormDocumentTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -19,10 +20,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("left");
         QTest::addColumn<int>("right");
         QTest::addColumn<int>("unit");
-        // A4 printable area 4962 px wide at 600 dpi: half 2481, left 2481 − 2280, R 201 + 4680.
-        QTest::newRow("600 dpi") << 600 << 201 << 4881 << 24;
-        // 2481 px at 300 dpi: half round(1240.5) = 1240 (to even), left 1240 − 1140.
-        QTest::newRow("300 dpi") << 300 << 100 << 2440 << 12;
+        QTest::addColumn<int>("edge");
+        // A4 printable area 4962 px wide at 600 dpi: half 2481, left 2481 − 2280, R 201 + 4680,
+        // e = 2481 − 2400.
+        QTest::newRow("600 dpi") << 600 << 201 << 4881 << 24 << 81;
+        // 2481 px at 300 dpi: half round(1240.5) = 1240 (to even), left 1240 − 1140, e 1240 − 1200.
+        QTest::newRow("300 dpi") << 300 << 100 << 2440 << 12 << 40;
     }
     void layout()
     {
@@ -30,8 +33,9 @@ private Q_SLOTS:
         QFETCH(int, left);
         QFETCH(int, right);
         QFETCH(int, unit);
+        QFETCH(int, edge);
         RecordingCanvas canvas(dpi, dpi, RecordingCanvas::a4PrintableArea(dpi));
-        AnamnesisForm form(QStringLiteral("Clínica São João"));
+        AnamnesisFormDocument form(QStringLiteral("Clínica São João"));
         QVERIFY(canvas.beginJob(form.title()));
         QVERIFY(form.draw(canvas).ok());
         canvas.endJob();
@@ -52,19 +56,23 @@ private Q_SLOTS:
         QCOMPARE(lines.at(25).y1, (162 + 8 * 13) * unit);
         const RecordedItem lastSeparator = lines.last();
         QCOMPARE(QRect(QPoint(lastSeparator.x1, lastSeparator.y1), QPoint(lastSeparator.x2, lastSeparator.y2)),
-                 QRect(QPoint(175 * unit, 90 * unit), QPoint(175 * unit, 106 * unit)));
+                 QRect(QPoint(edge + 175 * unit, 90 * unit), QPoint(edge + 175 * unit, 106 * unit)));
 
         const RecordedItem company = canvas.firstText(QStringLiteral("Empresa"));
-        QCOMPARE(QPoint(company.x1, company.y1), QPoint(6 * unit, 22 * unit));
+        QCOMPARE(QPoint(company.x1, company.y1), QPoint(edge + 6 * unit, 22 * unit));
+        // Every label starts inside the frames.
+        for (const RecordedItem& item : canvas.itemsOfKind(RecordedItem::Kind::Text))
+            if (item.font.size == 6)
+                QVERIFY2(item.x1 > left && item.x1 + item.textWidth < right, qPrintable(item.text));
         QCOMPARE(company.font.size, 6);
         const RecordedItem others = canvas.firstText(QStringLiteral("Obs:"));
-        QCOMPARE(QPoint(others.x1, others.y1), QPoint(6 * unit, 195 * unit));
+        QCOMPARE(QPoint(others.x1, others.y1), QPoint(edge + 6 * unit, 195 * unit));
         QCOMPARE(canvas.textItems(QStringLiteral("Cart. Profissional\\Expedidor")).size(), 1);
 
         // The practice's name one line (of 16 points) from the top, the title 1/20 line below it,
         // both centred on the page.
         const RecordedItem practice = canvas.firstText(QStringLiteral("Clínica São João"));
-        const RecordedItem title = canvas.firstText(AnamnesisForm::kTitle);
+        const RecordedItem title = canvas.firstText(AnamnesisFormDocument::kTitle);
         QCOMPARE(practice.font.size, 16);
         QCOMPARE(title.font.size, 10);
         const int line16 = practice.y1;
@@ -77,14 +85,14 @@ private Q_SLOTS:
     void withoutPracticeNameOnlyTheTitle()
     {
         RecordingCanvas canvas(600, 600, RecordingCanvas::a4PrintableArea(600));
-        AnamnesisForm form{QString()};
+        AnamnesisFormDocument form{QString()};
         QVERIFY(canvas.beginJob(form.title()));
         QVERIFY(form.draw(canvas).ok());
         canvas.endJob();
-        QCOMPARE(canvas.texts().first(), AnamnesisForm::kTitle);
-        QCOMPARE(canvas.texts().size(), AnamnesisForm::labels().size() + 1);
+        QCOMPARE(canvas.texts().first(), AnamnesisFormDocument::kTitle);
+        QCOMPARE(canvas.texts().size(), AnamnesisFormDocument::labels().size() + 1);
     }
 };
 
-QTEST_MAIN(AnamnesisFormTest)
-#include "AnamnesisFormTest.moc"
+QTEST_MAIN(AnamnesisFormDocumentTest)
+#include "AnamnesisFormDocumentTest.moc"

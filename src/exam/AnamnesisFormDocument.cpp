@@ -1,5 +1,6 @@
-#include "exam/AnamnesisForm.h"
+#include "exam/AnamnesisFormDocument.h"
 
+#include "exam/PortraitLayout.h"
 #include "printing/FontSection.h"
 #include "printing/PageGeometry.h"
 #include "printing/PrintCanvas.h"
@@ -39,9 +40,9 @@ constexpr Block kBlocks[] = {{18, 82, 34, 6}, {90, 146, 98, 6}, {154, 0, 162, 14
 
 } // namespace
 
-AnamnesisForm::AnamnesisForm(QString practiceName) : m_practiceName(std::move(practiceName)) {}
+AnamnesisFormDocument::AnamnesisFormDocument(QString practiceName) : m_practiceName(std::move(practiceName)) {}
 
-const QList<AnamnesisForm::Label>& AnamnesisForm::labels()
+const QList<AnamnesisFormDocument::Label>& AnamnesisFormDocument::labels()
 {
     static const QList<Label> list{
         {6, 22, "Empresa"},
@@ -99,7 +100,7 @@ const QList<AnamnesisForm::Label>& AnamnesisForm::labels()
     return list;
 }
 
-Status AnamnesisForm::draw(PrintCanvas& canvas)
+Status AnamnesisFormDocument::draw(PrintCanvas& canvas)
 {
     PageGeometry g(canvas);
     const int left = g.half() - roundHalfEven(g.dpiX() * 3.8);
@@ -110,7 +111,7 @@ Status AnamnesisForm::draw(PrintCanvas& canvas)
     return {};
 }
 
-void AnamnesisForm::drawFrames(PageGeometry& g, int left, int right)
+void AnamnesisFormDocument::drawFrames(PageGeometry& g, int left, int right)
 {
     PrintCanvas& canvas = g.canvas();
     const int u = g.u();
@@ -126,11 +127,12 @@ void AnamnesisForm::drawFrames(PageGeometry& g, int left, int right)
             const int y = (block.firstRule + 8 * i) * v;
             canvas.drawLine(left, y, right, y);
         }
+    const int e = PortraitLayout::edge(g);
     for (const Separator& s : kSeparators)
-        canvas.drawLine(s.x * u, s.y1 * v, s.x * u, s.y2 * v);
+        canvas.drawLine(e + s.x * u, s.y1 * v, e + s.x * u, s.y2 * v);
 }
 
-void AnamnesisForm::drawHeader(PageGeometry& g)
+void AnamnesisFormDocument::drawHeader(PageGeometry& g)
 {
     PrintCanvas& canvas = g.canvas();
     const FontSection section(canvas);
@@ -143,13 +145,14 @@ void AnamnesisForm::drawHeader(PageGeometry& g)
     canvas.drawTextCentred(g.half(), g.y(), kTitle);
 }
 
-void AnamnesisForm::drawLabels(PageGeometry& g)
+void AnamnesisFormDocument::drawLabels(PageGeometry& g)
 {
     PrintCanvas& canvas = g.canvas();
     const FontSection section(canvas);
     canvas.setFontSize(6);
+    const int e = PortraitLayout::edge(g);
     for (const Label& label : labels())
-        canvas.drawText(label.x * g.u(), label.y * g.v(), QString::fromUtf8(label.text));
+        canvas.drawText(e + label.x * g.u(), label.y * g.v(), QString::fromUtf8(label.text));
 }
 
 } // namespace quelvo

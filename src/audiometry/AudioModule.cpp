@@ -177,19 +177,10 @@ Status AudioModule::open()
 {
     if (!m_context.database)
         return makeError(kNotConnected);
-    QVariant emoId = m_exams.currentExamId();
-    if (emoId.isNull())
-        return makeError(ExamRecord::kNoExam);
-    // The audiometry is keyed by its exam, and a row keyed by a provisional key would break
-    // the link to the exam: a new exam is written first.
-    if (emoId.toLongLong() < 0) {
-        if (Status st = m_exams.save(); !st)
-            return st;
-        emoId = m_exams.currentExamId();
-        if (emoId.isNull() || emoId.toLongLong() < 0)
-            return makeError(ExamRecord::kNoExam);
-    }
-    m_emoId = emoId.toInt();
+    const Result<int> emoId = m_exams.storedExamId();
+    if (!emoId)
+        return emoId.error();
+    m_emoId = emoId.value();
     m_trabalhoId = m_exams.jobId();
     m_newDate = m_context.today();
 

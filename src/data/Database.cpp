@@ -245,6 +245,27 @@ Result<QVariant> Database::scalar(const QString& sql, const QVariantList& values
     return q.value().value(0);
 }
 
+Result<QSqlRecord> Database::firstRow(const QString& sql, const QVariantList& values) const
+{
+    auto q = exec(sql, values);
+    if (!q)
+        return q.error();
+    if (!q.value().next())
+        return QSqlRecord();
+    return q.value().record();
+}
+
+Result<QList<QSqlRecord>> Database::rows(const QString& sql, const QVariantList& values) const
+{
+    auto q = exec(sql, values);
+    if (!q)
+        return q.error();
+    QList<QSqlRecord> list;
+    while (q.value().next())
+        list.append(q.value().record());
+    return list;
+}
+
 Status Database::beginTransaction()
 {
     if (!connection().transaction())

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 
@@ -77,6 +78,9 @@ public:
     Status execDirect(const QString& sql) const;
     // First column of the first row (null when there is no row).
     Result<QVariant> scalar(const QString& sql, const QVariantList& values = {}) const;
+    // The first row (an empty record when there is none), and every row, of one statement.
+    Result<QSqlRecord> firstRow(const QString& sql, const QVariantList& values = {}) const;
+    Result<QList<QSqlRecord>> rows(const QString& sql, const QVariantList& values = {}) const;
 
     // A transaction of Qt's driver for the statements of exec(). A commit the database refuses
     // is rolled back: the transaction and its locks never stay open on the server.

@@ -20,18 +20,6 @@ QString text(const QSqlQuery& q, int i)
     return q.value(i).toString();
 }
 
-// The rows of one statement, every column as it came.
-Result<QList<QSqlRecord>> rows(Database& db, const QString& sql, const QVariantList& values)
-{
-    auto q = db.exec(sql, values);
-    if (!q)
-        return q.error();
-    QList<QSqlRecord> list;
-    while (q.value().next())
-        list.append(q.value().record());
-    return list;
-}
-
 Error missingData()
 {
     return makeError(AsoLoader::kMissingData + QStringLiteral("\n") + AsoLoader::kMissingDataHint);
@@ -61,12 +49,11 @@ Result<AsoData> AsoLoader::load(AppContext& context, const ScreenTexts* screens,
     Database& db = *context.database;
     AsoData data;
 
-    auto exam = rows(db,
-                     QStringLiteral("SELECT E.DATA, E.TIPO, T.TRABALHOID, T.NOMEID, T.FIRMAID, F.FIRMA FROM EMO E "
-                                    "JOIN TRABALHO T ON T.TRABALHOID = E.TRABALHOID "
-                                    "LEFT JOIN FIRMA F ON F.FIRMAID = T.FIRMAID "
-                                    "WHERE E.EMOID = ? AND E.EMO_APAGADO IS DISTINCT FROM 'S'"),
-                     {emoId});
+    auto exam = db.rows(QStringLiteral("SELECT E.DATA, E.TIPO, T.TRABALHOID, T.NOMEID, T.FIRMAID, F.FIRMA FROM EMO E "
+                                       "JOIN TRABALHO T ON T.TRABALHOID = E.TRABALHOID "
+                                       "LEFT JOIN FIRMA F ON F.FIRMAID = T.FIRMAID "
+                                       "WHERE E.EMOID = ? AND E.EMO_APAGADO IS DISTINCT FROM 'S'"),
+                        {emoId});
     if (!exam)
         return exam.error();
     if (exam.value().isEmpty())
@@ -85,13 +72,12 @@ Result<AsoData> AsoLoader::load(AppContext& context, const ScreenTexts* screens,
 
     // The history row chosen in the exam window, or the job's most recent one.
     const bool chosen = funcaoAntId.isValid() && !funcaoAntId.isNull();
-    auto function = rows(db,
-                         QStringLiteral("SELECT FIRST 1 S.SETOR, F.FUNCAO FROM FUNCAOANT FA "
-                                        "LEFT JOIN SETOR S ON S.SETORID = FA.SETORID "
-                                        "LEFT JOIN FUNCAO F ON F.FUNCAOID = FA.FUNCAOID WHERE FA.TRABALHOID = ? ") +
-                             (chosen ? QStringLiteral("AND FA.FUNCAOANTID = ?")
-                                     : QStringLiteral("ORDER BY FA.DINICIO DESC NULLS LAST, FA.FUNCAOANTID DESC")),
-                         chosen ? QVariantList{jobId, funcaoAntId} : QVariantList{jobId});
+    auto function = db.rows(QStringLiteral("SELECT FIRST 1 S.SETOR, F.FUNCAO FROM FUNCAOANT FA "
+                                           "LEFT JOIN SETOR S ON S.SETORID = FA.SETORID "
+                                           "LEFT JOIN FUNCAO F ON F.FUNCAOID = FA.FUNCAOID WHERE FA.TRABALHOID = ? ") +
+                                (chosen ? QStringLiteral("AND FA.FUNCAOANTID = ?")
+                                        : QStringLiteral("ORDER BY FA.DINICIO DESC NULLS LAST, FA.FUNCAOANTID DESC")),
+                            chosen ? QVariantList{jobId, funcaoAntId} : QVariantList{jobId});
     if (!function)
         return function.error();
     if (!function.value().isEmpty()) {
@@ -100,7 +86,7 @@ Result<AsoData> AsoLoader::load(AppContext& context, const ScreenTexts* screens,
     }
 
     auto evaluation =
-        rows(db, QStringLiteral("SELECT AVALIACAO, RETORNO, DATARETORNO FROM AVALIACAO WHERE EMOID = ?"), {emoId});
+        db.rows(QStringLiteral("SELECT AVALIACAO, RETORNO, DATARETORNO FROM AVALIACAO WHERE EMOID = ?"), {emoId});
     if (!evaluation)
         return evaluation.error();
     if (evaluation.value().isEmpty() || data.companyName.isEmpty() || data.sector.isEmpty() || data.function.isEmpty())
@@ -152,22 +138,20 @@ Result<AsoData> AsoLoader::load(AppContext& context, const ScreenTexts* screens,
     if (!photo.value().isNull())
         data.photo = QImage::fromData(photo.value().toByteArray());
 
-    auto risks = rows(db,
-                      QStringLiteral("SELECT R.RISCO, A.AGENTE FROM FUNCRISCO FR "
-                                     "LEFT JOIN RISCO R ON R.RISCOID = FR.RISCOID "
-                                     "LEFT JOIN AGENTE A ON A.AGENTEID = FR.AGENTEID "
-                                     "WHERE FR.TRABALHOID = ? ORDER BY FR.FUNCRISCOID"),
-                      {jobId});
+    auto risks = db.rows(QStringLiteral("SELECT R.RISCO, A.AGENTE FROM FUNCRISCO FR "
+                                        "LEFT JOIN RISCO R ON R.RISCOID = FR.RISCOID "
+                                        "LEFT JOIN AGENTE A ON A.AGENTEID = FR.AGENTEID "
+                                        "WHERE FR.TRABALHOID = ? ORDER BY FR.FUNCRISCOID"),
+                         {jobId});
     if (!risks)
         return risks.error();
     for (const QSqlRecord& r : risks.value())
         data.risks.append({r.value(0).toString().trimmed(), r.value(1).toString().trimmed()});
 
     auto procedures =
-        rows(db,
-             QStringLiteral("SELECT X.EXAME, L.DATA FROM LAB2 L LEFT JOIN EXAME X ON X.EXAMEID = L.TIPOEXID "
-                            "WHERE L.EMOID = ? AND L.GRAVIDADE IS DISTINCT FROM 'N' ORDER BY L.EXAMEID"),
-             {emoId});
+        db.rows(QStringLiteral("SELECT X.EXAME, L.DATA FROM LAB2 L LEFT JOIN EXAME X ON X.EXAMEID = L.TIPOEXID "
+                               "WHERE L.EMOID = ? AND L.GRAVIDADE IS DISTINCT FROM 'N' ORDER BY L.EXAMEID"),
+                {emoId});
     if (!procedures)
         return procedures.error();
     for (const QSqlRecord& r : procedures.value())
@@ -182,25 +166,24 @@ Result<AsoData> AsoLoader::load(AppContext& context, const ScreenTexts* screens,
     for (int i = 1; i <= 15; ++i)
         jobColumns.append(QStringLiteral("CB%1").arg(i));
     auto job =
-        rows(db, QStringLiteral("SELECT %1 FROM CONDUTAS WHERE TRABALHOID = ?").arg(jobColumns.join(u',')), {jobId});
+        db.rows(QStringLiteral("SELECT %1 FROM CONDUTAS WHERE TRABALHOID = ?").arg(jobColumns.join(u',')), {jobId});
     if (!job)
         return job.error();
     if (!job.value().isEmpty())
         for (int i = 1; i <= 15; ++i)
             data.jobConducts[i] = job.value().first().value(i - 1).toString().trimmed() == QLatin1String("Y");
 
-    auto examConducts = rows(
-        db, QStringLiteral("SELECT CB35, CB36, CB37, CB38, CB39, CB40, CB41, CB42 FROM CONDUTAS24 WHERE EMOID = ?"),
-        {emoId});
+    auto examConducts =
+        db.rows(QStringLiteral("SELECT CB35, CB36, CB37, CB38, CB39, CB40, CB41, CB42 FROM CONDUTAS24 WHERE EMOID = ?"),
+                {emoId});
     if (!examConducts)
         return examConducts.error();
     if (!examConducts.value().isEmpty())
         for (int i = 0; i < 8; ++i)
             data.examConducts[i] = examConducts.value().first().value(i).toString().trimmed() == QLatin1String("S");
 
-    auto workerConducts =
-        rows(db, QStringLiteral("SELECT NR1, NR2, NR3, NR4, NR5, NR6, NR7, NR8 FROM CONDUTAS25 WHERE NOMEID = ?"),
-             {workerId});
+    auto workerConducts = db.rows(
+        QStringLiteral("SELECT NR1, NR2, NR3, NR4, NR5, NR6, NR7, NR8 FROM CONDUTAS25 WHERE NOMEID = ?"), {workerId});
     if (!workerConducts)
         return workerConducts.error();
     if (!workerConducts.value().isEmpty())
@@ -214,10 +197,9 @@ Result<AsoData> AsoLoader::load(AppContext& context, const ScreenTexts* screens,
     }
 
     auto coordinator =
-        rows(db,
-             QStringLiteral("SELECT FIRST 1 NOME, CRM, CRM2, FONE1, FONE2, EMAIL, IMPRIME FROM FCOORDENADOR "
-                            "WHERE FIRMAID = ? ORDER BY FCOORDENADORID"),
-             {companyId});
+        db.rows(QStringLiteral("SELECT FIRST 1 NOME, CRM, CRM2, FONE1, FONE2, EMAIL, IMPRIME FROM FCOORDENADOR "
+                               "WHERE FIRMAID = ? ORDER BY FCOORDENADORID"),
+                {companyId});
     if (!coordinator)
         return coordinator.error();
     if (!coordinator.value().isEmpty()) {

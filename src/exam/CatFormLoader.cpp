@@ -12,17 +12,6 @@ namespace {
 
 const QString kAccidentType = QStringLiteral("Aci");
 
-// The first row of one statement; an empty record when there is none.
-Result<QSqlRecord> firstRow(Database& db, const QString& sql, const QVariantList& values)
-{
-    auto q = db.exec(sql, values);
-    if (!q)
-        return q.error();
-    if (!q.value().next())
-        return QSqlRecord();
-    return q.value().record();
-}
-
 QString text(const QSqlRecord& r, int i)
 {
     return r.value(i).toString().trimmed();
@@ -45,12 +34,11 @@ Result<CatFormData> CatFormLoader::load(AppContext& context, const QVariant& emo
     CatFormData data;
     data.today = context.today();
 
-    auto exam = firstRow(db,
-                         QStringLiteral("SELECT E.TIPO, T.TRABALHOID, T.NOMEID, T.FIRMAID, F.FIRMA FROM EMO E "
-                                        "JOIN TRABALHO T ON T.TRABALHOID = E.TRABALHOID "
-                                        "LEFT JOIN FIRMA F ON F.FIRMAID = T.FIRMAID "
-                                        "WHERE E.EMOID = ? AND E.EMO_APAGADO IS DISTINCT FROM 'S'"),
-                         {emoId});
+    auto exam = db.firstRow(QStringLiteral("SELECT E.TIPO, T.TRABALHOID, T.NOMEID, T.FIRMAID, F.FIRMA FROM EMO E "
+                                           "JOIN TRABALHO T ON T.TRABALHOID = E.TRABALHOID "
+                                           "LEFT JOIN FIRMA F ON F.FIRMAID = T.FIRMAID "
+                                           "WHERE E.EMOID = ? AND E.EMO_APAGADO IS DISTINCT FROM 'S'"),
+                            {emoId});
     if (!exam)
         return exam.error();
     const QSqlRecord& e = exam.value();
@@ -63,12 +51,12 @@ Result<CatFormData> CatFormLoader::load(AppContext& context, const QVariant& emo
     const QVariant companyId = e.value(3);
     data.company.name = text(e, 4);
 
-    auto other = firstRow(db,
-                          QStringLiteral("SELECT D.TIPONUMERO, D.ENDERECO, D.BAIRRO, D.CEP, D.MUNICIPIO, D.UF, D.FONE, "
-                                         "A.CENAE, D.CNAE, O.CBO, D.CBO FROM EMPRESA_DOIS D "
-                                         "LEFT JOIN CENAE A ON A.CENAEID = D.CNAE "
-                                         "LEFT JOIN QVXCBO O ON O.CBOID = D.CBO WHERE D.FIRMAID = ?"),
-                          {companyId});
+    auto other =
+        db.firstRow(QStringLiteral("SELECT D.TIPONUMERO, D.ENDERECO, D.BAIRRO, D.CEP, D.MUNICIPIO, D.UF, D.FONE, "
+                                   "A.CENAE, D.CNAE, O.CBO, D.CBO FROM EMPRESA_DOIS D "
+                                   "LEFT JOIN CENAE A ON A.CENAEID = D.CNAE "
+                                   "LEFT JOIN QVXCBO O ON O.CBOID = D.CBO WHERE D.FIRMAID = ?"),
+                    {companyId});
     if (!other)
         return other.error();
     if (const QSqlRecord& c = other.value(); !c.isEmpty()) {
@@ -83,14 +71,14 @@ Result<CatFormData> CatFormLoader::load(AppContext& context, const QVariant& emo
         data.company.occupationCode = code(c, 9, 10);
     }
 
-    auto worker = firstRow(db,
-                           QStringLiteral("SELECT C.NOME, C.DNASCIMENTO, C.SEXO, C.ESTCIVIL, C.CP, ECP.EMISSOR, C.CI, "
-                                          "ECI.EMISSOR, C2.NIT, C.ENDERECO, C.BAIRRO, C.CEP, C.CIDADE, C.ESTADO, "
-                                          "C.FONE FROM CADASTRO C "
-                                          "LEFT JOIN EMISSOR ECP ON ECP.EMISSORID = C.EMISSORCP "
-                                          "LEFT JOIN EMISSOR ECI ON ECI.EMISSORID = C.EMISSORCI "
-                                          "LEFT JOIN CADASTRO2 C2 ON C2.NOMEID = C.NOMEID WHERE C.NOMEID = ?"),
-                           {workerId});
+    auto worker =
+        db.firstRow(QStringLiteral("SELECT C.NOME, C.DNASCIMENTO, C.SEXO, C.ESTCIVIL, C.CP, ECP.EMISSOR, C.CI, "
+                                   "ECI.EMISSOR, C2.NIT, C.ENDERECO, C.BAIRRO, C.CEP, C.CIDADE, C.ESTADO, "
+                                   "C.FONE FROM CADASTRO C "
+                                   "LEFT JOIN EMISSOR ECP ON ECP.EMISSORID = C.EMISSORCP "
+                                   "LEFT JOIN EMISSOR ECI ON ECI.EMISSORID = C.EMISSORCI "
+                                   "LEFT JOIN CADASTRO2 C2 ON C2.NOMEID = C.NOMEID WHERE C.NOMEID = ?"),
+                    {workerId});
     if (!worker)
         return worker.error();
     if (const QSqlRecord& w = worker.value(); !w.isEmpty()) {
@@ -113,22 +101,20 @@ Result<CatFormData> CatFormLoader::load(AppContext& context, const QVariant& emo
     }
 
     // The current function: the job's most recent history row.
-    auto function = firstRow(db,
-                             QStringLiteral("SELECT FIRST 1 F.FUNCAO FROM FUNCAOANT FA "
-                                            "LEFT JOIN FUNCAO F ON F.FUNCAOID = FA.FUNCAOID WHERE FA.TRABALHOID = ? "
-                                            "ORDER BY FA.DINICIO DESC NULLS LAST, FA.FUNCAOANTID DESC"),
-                             {jobId});
+    auto function = db.firstRow(QStringLiteral("SELECT FIRST 1 F.FUNCAO FROM FUNCAOANT FA "
+                                               "LEFT JOIN FUNCAO F ON F.FUNCAOID = FA.FUNCAOID WHERE FA.TRABALHOID = ? "
+                                               "ORDER BY FA.DINICIO DESC NULLS LAST, FA.FUNCAOANTID DESC"),
+                                {jobId});
     if (!function)
         return function.error();
     if (!function.value().isEmpty())
         data.worker.function = text(function.value(), 0);
 
     auto accident =
-        firstRow(db,
-                 QStringLiteral("SELECT A.HOSPITAL, A.DATAAC, A.HORAAC, A.REGIME, A.DURACAO, A.AFASTAMENTO, "
-                                "A.LESAO, A.DIAGNOSTICO, D.CID, A.OBS, A.DATA FROM CAT A "
-                                "LEFT JOIN CID10 D ON D.CIDID = A.CIDID WHERE A.EMOID = ?"),
-                 {emoId});
+        db.firstRow(QStringLiteral("SELECT A.HOSPITAL, A.DATAAC, A.HORAAC, A.REGIME, A.DURACAO, A.AFASTAMENTO, "
+                                   "A.LESAO, A.DIAGNOSTICO, D.CID, A.OBS, A.DATA FROM CAT A "
+                                   "LEFT JOIN CID10 D ON D.CIDID = A.CIDID WHERE A.EMOID = ?"),
+                    {emoId});
     if (!accident)
         return accident.error();
     if (const QSqlRecord& a = accident.value(); !a.isEmpty()) {

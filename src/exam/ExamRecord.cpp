@@ -261,6 +261,21 @@ QVariant ExamRecord::currentExamId() const
     return hasExam() ? m_emo->value(kEmoId) : QVariant();
 }
 
+Result<int> ExamRecord::storedExamId()
+{
+    QVariant emoId = currentExamId();
+    if (emoId.isNull())
+        return makeError(kNoExam);
+    if (emoId.toLongLong() < 0) {
+        if (Status st = save(); !st)
+            return st.error();
+        emoId = currentExamId();
+        if (emoId.isNull() || emoId.toLongLong() < 0)
+            return makeError(kNoExam);
+    }
+    return emoId.toInt();
+}
+
 bool ExamRecord::isLastExam() const
 {
     return hasExam() && m_emo->recNo() == m_emo->count() - 1;

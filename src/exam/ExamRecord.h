@@ -106,6 +106,10 @@ public:
     bool hasExam() const;
     // The current exam's key (negative while new); null without one.
     QVariant currentExamId() const;
+    // The current exam's stored key, for a record keyed by its exam (audiometry, spirometry):
+    // an exam still on its provisional key is saved first, since a row keyed by it would break
+    // the link to the exam. kNoExam without an exam.
+    Result<int> storedExamId();
     // Whether the current exam is the job's most recent one (the last of the list).
     bool isLastExam() const;
     // Whether an exam of the job (not deleted) is dated today.

@@ -8,6 +8,7 @@
 #include "exam/NextExamDate.h"
 #include "exam/PortraitLayout.h"
 #include "exam/WorkerDetailsBlock.h"
+#include "printing/FontKeeper.h"
 #include "printing/FontSection.h"
 #include "printing/PageGeometry.h"
 #include "printing/PrintCanvas.h"
@@ -23,20 +24,6 @@
 namespace quelvo {
 
 namespace {
-
-// The whole font in force on entry (face included) comes back on exit.
-class FontKeeper
-{
-public:
-    explicit FontKeeper(PrintCanvas& canvas) : m_canvas(canvas), m_font(canvas.font()) {}
-    ~FontKeeper() { m_canvas.setFont(m_font); }
-    FontKeeper(const FontKeeper&) = delete;
-    FontKeeper& operator=(const FontKeeper&) = delete;
-
-private:
-    PrintCanvas& m_canvas;
-    PrintFont m_font;
-};
 
 constexpr int kSmallestSize = 5;
 constexpr int kSmallestNameSize = 6;

@@ -3,6 +3,7 @@
 #include "exam/DocumentFit.h"
 #include "exam/PortraitLayout.h"
 #include "exam/WorkerDetailsBlock.h"
+#include "printing/FontKeeper.h"
 #include "printing/FontSection.h"
 #include "printing/PageGeometry.h"
 #include "printing/PrintCanvas.h"
@@ -13,20 +14,6 @@
 namespace quelvo {
 
 namespace {
-
-// The whole font in force on entry (face included) comes back on exit.
-class FontKeeper
-{
-public:
-    explicit FontKeeper(PrintCanvas& canvas) : m_canvas(canvas), m_font(canvas.font()) {}
-    ~FontKeeper() { m_canvas.setFont(m_font); }
-    FontKeeper(const FontKeeper&) = delete;
-    FontKeeper& operator=(const FontKeeper&) = delete;
-
-private:
-    PrintCanvas& m_canvas;
-    PrintFont m_font;
-};
 
 constexpr int kSmallestNameSize = 6;
 

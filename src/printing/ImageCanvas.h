@@ -1,22 +1,22 @@
 #pragma once
 
-#include "printing/PrintCanvas.h"
+#include "printing/PainterSurface.h"
 
 #include <QImage>
-#include <QPainter>
 
 namespace quelvo {
 
 // The canvas of an off-screen picture: a QImage of a fixed size in screen pixels, painted
 // white when a job begins. A window draws into it and shows image() once the job ended; the
 // same drawing code serves the printed page through the other canvases.
-class ImageCanvas : public PrintCanvas
+class ImageCanvas : public PainterSurface
 {
 public:
     static constexpr int kScreenDpi = 96;
 
     explicit ImageCanvas(QSize size, int dpi = kScreenDpi);
-    ~ImageCanvas() override;
+    // The painter is closed before the device it paints on goes.
+    ~ImageCanvas() override { endPainting(); }
 
     ImageCanvas(const ImageCanvas&) = delete;
     ImageCanvas& operator=(const ImageCanvas&) = delete;
@@ -31,29 +31,15 @@ public:
     // Starts a fresh picture (white); false while one is being drawn.
     bool beginJob(const QString& title) override;
     void endJob() override;
-    bool isActive() const override { return m_painter.isActive(); }
     // One picture only: a new page starts it again in white.
     void newPage() override;
-
-    void drawText(int x, int y, const QString& text) override;
-    void drawRotatedText(int x, int y, const QString& text) override;
-    void drawLine(int x1, int y1, int x2, int y2) override;
-    void drawRect(int x1, int y1, int x2, int y2) override;
-    void drawRoundedRect(int x1, int y1, int x2, int y2, int radius) override;
-    void drawEllipse(int x1, int y1, int x2, int y2) override;
-    void drawArc(int x1, int y1, int x2, int y2, double startDegrees, double spanDegrees) override;
-    void drawImage(int x1, int y1, int x2, int y2, const QImage& image) override;
 
     // The picture as drawn so far (complete once endJob() ran).
     const QImage& image() const { return m_image; }
 
 private:
-    void useShapeState();
-    void useTextState();
-
     QImage m_image;
     int m_dpi;
-    QPainter m_painter;
 };
 
 } // namespace quelvo

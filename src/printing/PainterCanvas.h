@@ -1,8 +1,6 @@
 #pragma once
 
-#include "printing/PrintCanvas.h"
-
-#include <QPainter>
+#include "printing/PainterSurface.h"
 
 class QPagedPaintDevice;
 
@@ -11,11 +9,12 @@ namespace quelvo {
 // The canvas of a real page: a QPainter over a QPrinter (printer or print preview) or a
 // QPdfWriter. Coordinates are the device's own pixels; beginJob() opens the painter on the
 // device (starting the print job or the file) and endJob() closes it.
-class PainterCanvas : public PrintCanvas
+class PainterCanvas : public PainterSurface
 {
 public:
     explicit PainterCanvas(QPagedPaintDevice& device);
-    ~PainterCanvas() override;
+    // The painter is closed before the device it paints on goes.
+    ~PainterCanvas() override { endPainting(); }
 
     PainterCanvas(const PainterCanvas&) = delete;
     PainterCanvas& operator=(const PainterCanvas&) = delete;
@@ -28,24 +27,10 @@ public:
 
     bool beginJob(const QString& title) override;
     void endJob() override;
-    bool isActive() const override { return m_painter.isActive(); }
     void newPage() override;
 
-    void drawText(int x, int y, const QString& text) override;
-    void drawRotatedText(int x, int y, const QString& text) override;
-    void drawLine(int x1, int y1, int x2, int y2) override;
-    void drawRect(int x1, int y1, int x2, int y2) override;
-    void drawRoundedRect(int x1, int y1, int x2, int y2, int radius) override;
-    void drawEllipse(int x1, int y1, int x2, int y2) override;
-    void drawArc(int x1, int y1, int x2, int y2, double startDegrees, double spanDegrees) override;
-    void drawImage(int x1, int y1, int x2, int y2, const QImage& image) override;
-
 private:
-    void useShapeState();
-    void useTextState();
-
     QPagedPaintDevice& m_device;
-    QPainter m_painter;
 };
 
 } // namespace quelvo

@@ -11,16 +11,6 @@ namespace quelvo {
 
 namespace {
 
-Result<QSqlRecord> firstRow(Database& db, const QString& sql, const QVariantList& values)
-{
-    auto q = db.exec(sql, values);
-    if (!q)
-        return q.error();
-    if (!q.value().next())
-        return QSqlRecord();
-    return q.value().record();
-}
-
 QString text(const QSqlRecord& r, int i)
 {
     return r.value(i).toString().trimmed();
@@ -38,10 +28,9 @@ Result<EnvelopeData> EnvelopeLoader::load(AppContext& context, const QVariant& n
     data.date = context.today();
     data.sender.email = context.session.l_CoordenadorEmail.trimmed();
 
-    auto worker = firstRow(db,
-                           QStringLiteral("SELECT NOMEID, NOME FROM CADASTRO WHERE NOMEID = ? "
-                                          "AND CADASTRO_APAGADO IS DISTINCT FROM 'S'"),
-                           {nomeId});
+    auto worker = db.firstRow(QStringLiteral("SELECT NOMEID, NOME FROM CADASTRO WHERE NOMEID = ? "
+                                             "AND CADASTRO_APAGADO IS DISTINCT FROM 'S'"),
+                              {nomeId});
     if (!worker)
         return worker.error();
     if (worker.value().isEmpty())
@@ -57,11 +46,10 @@ Result<EnvelopeData> EnvelopeLoader::load(AppContext& context, const QVariant& n
 
     // The job the job list shows first for the worker: his most recent.
     auto job =
-        firstRow(db,
-                 QStringLiteral("SELECT FIRST 1 F.FIRMA FROM TRABALHO T LEFT JOIN FIRMA F ON F.FIRMAID = T.FIRMAID "
-                                "WHERE T.NOMEID = ? AND COALESCE(T.TRABALHO_APAGADO, 'N') <> 'S' "
-                                "ORDER BY T.ADMISSAO DESC NULLS LAST, T.TRABALHOID DESC"),
-                 {nomeId});
+        db.firstRow(QStringLiteral("SELECT FIRST 1 F.FIRMA FROM TRABALHO T LEFT JOIN FIRMA F ON F.FIRMAID = T.FIRMAID "
+                                   "WHERE T.NOMEID = ? AND COALESCE(T.TRABALHO_APAGADO, 'N') <> 'S' "
+                                   "ORDER BY T.ADMISSAO DESC NULLS LAST, T.TRABALHOID DESC"),
+                    {nomeId});
     if (!job)
         return job.error();
     if (!job.value().isEmpty())
@@ -71,10 +59,9 @@ Result<EnvelopeData> EnvelopeLoader::load(AppContext& context, const QVariant& n
     bool numeric = false;
     const int coordinatorId = context.session.L_CoordenadorID.trimmed().toInt(&numeric);
     if (numeric) {
-        auto sender = firstRow(db,
-                               QStringLiteral("SELECT ENDERECO, BAIRRO, CEP, CIDADE, ESTADO, FONE, FONE1 "
-                                              "FROM COORDENADOR WHERE COORDENADORID = ?"),
-                               {coordinatorId});
+        auto sender = db.firstRow(QStringLiteral("SELECT ENDERECO, BAIRRO, CEP, CIDADE, ESTADO, FONE, FONE1 "
+                                                 "FROM COORDENADOR WHERE COORDENADORID = ?"),
+                                  {coordinatorId});
         if (!sender)
             return sender.error();
         if (const QSqlRecord& s = sender.value(); !s.isEmpty()) {

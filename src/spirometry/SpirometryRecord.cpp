@@ -199,18 +199,10 @@ Status SpirometryRecord::open()
 {
     if (!m_context.database)
         return makeError(kNotConnected);
-    QVariant emoId = m_exams.currentExamId();
-    if (emoId.isNull())
-        return makeError(ExamRecord::kNoExam);
-    // The spirometry is keyed by its exam: an exam not written yet is written first.
-    if (emoId.toLongLong() < 0) {
-        if (Status st = m_exams.save(); !st)
-            return st;
-        emoId = m_exams.currentExamId();
-        if (emoId.isNull() || emoId.toLongLong() < 0)
-            return makeError(ExamRecord::kNoExam);
-    }
-    m_emoId = emoId.toInt();
+    const Result<int> emoId = m_exams.storedExamId();
+    if (!emoId)
+        return emoId.error();
+    m_emoId = emoId.value();
     m_trabalhoId = m_exams.jobId();
     auto worker = m_context.database->scalar(QStringLiteral("SELECT NOMEID FROM TRABALHO WHERE TRABALHOID = ?"),
                                              {m_trabalhoId.toInt()});

@@ -9,6 +9,7 @@
 namespace quelvo {
 
 class AppContext;
+class AudioModule;
 class ChildWindows;
 class CommandRegistry;
 class PrintService;
@@ -45,6 +46,7 @@ private:
     Status printExamRequest(const ExamWindowRegistry::PrintJob& job);
     Status printExamSheet(const ExamWindowRegistry::PrintJob& job);
     void printWorkerSheet();
+    void printAudiometry(const AudioModule& module);
     Status printCatForm(const ExamWindowRegistry::PrintJob& job);
     void printEnvelope();
     static Status printed(const Status& status);

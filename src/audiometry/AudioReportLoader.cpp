@@ -1,7 +1,9 @@
 #include "audiometry/AudioReportLoader.h"
 
+#include "audiometry/AudioModule.h"
 #include "core/AppContext.h"
 #include "data/Database.h"
+#include "data/RecordSet.h"
 #include "exam/SheetReader.h"
 
 #include <QSqlQuery>
@@ -41,7 +43,110 @@ const QStringList kSpeechColumns = {QStringLiteral("MONODPERC"), QStringLiteral(
                                     QStringLiteral("DISDPERC"),  QStringLiteral("DISDDB"),  QStringLiteral("DISDMASC"),
                                     QStringLiteral("DISEPERC"),  QStringLiteral("DISEDB"),  QStringLiteral("DISEMASC")};
 
+const QStringList& airColumns()
+{
+    static const QStringList columns = [] {
+        QStringList list;
+        for (const QString& ear : {QStringLiteral("D"), QStringLiteral("E")})
+            for (const QString& f :
+                 {QStringLiteral("025"), QStringLiteral("050"), QStringLiteral("1"), QStringLiteral("2"),
+                  QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("6"), QStringLiteral("8")})
+                list.append(QStringLiteral("AEREA") + f + ear);
+        return list;
+    }();
+    return columns;
+}
+
+const QStringList& boneColumns()
+{
+    static const QStringList columns = [] {
+        QStringList list;
+        for (const QString& ear : {QStringLiteral("D"), QStringLiteral("E")})
+            for (const QString& f : {QStringLiteral("050"), QStringLiteral("1"), QStringLiteral("2"),
+                                     QStringLiteral("3"), QStringLiteral("4")})
+                list.append(QStringLiteral("OSSEA") + f + ear);
+        return list;
+    }();
+    return columns;
+}
+
 } // namespace
+
+Result<bool> AudioReportLoader::readAudiometry(const Database& db, const QVariant& emoId, AudioReportData& data)
+{
+    QStringList air;
+    for (const QString& column : airColumns())
+        air.append(QStringLiteral("A.") + column);
+    QStringList bone;
+    for (const QString& column : boneColumns())
+        bone.append(QStringLiteral("A.") + column);
+    auto audio = firstRow(db,
+                          QStringLiteral("SELECT A.AUDIOID, A.DATA, A.AVALIACAO, A.EXAMINADORID, A.REPOUSO, "
+                                         "A.OSSEA025D, L.LAUDO, L.AGRAVOD, L.ORIGEMD, T.LAUDO, %1, %2 FROM AUDIO A "
+                                         "LEFT JOIN AUDIOLAUDO L ON L.AUDIOID = A.AUDIOID "
+                                         "LEFT JOIN AUDIOLAUDO2 T ON T.AUDIOID = A.AUDIOID "
+                                         "WHERE A.EMOID = ? ORDER BY A.AUDIOID")
+                              .arg(air.join(u','), bone.join(u',')),
+                          {emoId});
+    if (!audio)
+        return audio.error();
+    if (!audio.value())
+        return false;
+    const QSqlRecord& a = *audio.value();
+    const QVariant audioId = a.value(0);
+    data.testDate = a.value(1).toDate();
+    if (!a.value(4).isNull())
+        data.restHours = a.value(4).toInt();
+    data.earCanal = trimmed(a, 5);
+    data.conclusion = trimmed(a, 6);
+    data.situation = trimmed(a, 7);
+    data.origin = trimmed(a, 8);
+    data.reportText = a.value(9).toString();
+    for (int i = 0; i < 16; ++i)
+        data.air[i] = trimmed(a, 10 + i);
+    for (int i = 0; i < 10; ++i)
+        data.bone[i] = trimmed(a, 26 + i);
+
+    bool numeric = false;
+    const int audiometerId = trimmed(a, 2).toInt(&numeric);
+    if (numeric) {
+        auto audiometer = firstRow(
+            db, QStringLiteral("SELECT MARCA, CALIBRACAO FROM AUDIOMETRO WHERE AUDIOMETROID = ?"), {audiometerId});
+        if (!audiometer)
+            return audiometer.error();
+        if (audiometer.value()) {
+            data.audiometer = trimmed(*audiometer.value(), 0);
+            data.calibration = audiometer.value()->value(1).toDate();
+        }
+    }
+    if (Status st = readExaminer(db, a.value(3), data); !st)
+        return st.error();
+    auto speech = firstRow(
+        db, QStringLiteral("SELECT %1 FROM AUDIOLOGO WHERE AUDIOID = ?").arg(kSpeechColumns.join(u',')), {audioId});
+    if (!speech)
+        return speech.error();
+    if (speech.value())
+        for (int i = 0; i < 12; ++i)
+            data.speech[i] = trimmed(*speech.value(), i);
+
+    return true;
+}
+
+Status AudioReportLoader::readExaminer(const Database& db, const QVariant& examinerId, AudioReportData& data)
+{
+    if (examinerId.isNull())
+        return {};
+    auto examiner =
+        firstRow(db, QStringLiteral("SELECT EXAMINADOR, CRM FROM EXAMINADOR WHERE EXAMINADORID = ?"), {examinerId});
+    if (!examiner)
+        return examiner.error();
+    if (examiner.value()) {
+        data.hasExaminer = true;
+        data.examiner = trimmed(*examiner.value(), 0);
+        data.examinerCrm = trimmed(*examiner.value(), 1);
+    }
+    return {};
+}
 
 QStringList AudioReportLoader::questionCaptions(const QStringList& rows)
 {
@@ -58,6 +163,62 @@ QStringList AudioReportLoader::questionCaptions(const QStringList& rows)
 }
 
 Result<AudioReportData> AudioReportLoader::load(AppContext& context, const ScreenTexts* screens, const QVariant& emoId)
+{
+    auto data = readExam(context, screens, emoId);
+    if (!data)
+        return data;
+    const Database& db = *context.database;
+    auto audio = readAudiometry(db, emoId, data.value());
+    if (!audio)
+        return audio.error();
+    if (!audio.value())
+        return makeError(kNoAudiometry);
+    if (data.value().air[5].isEmpty())
+        return makeError(kMissingData);
+    return data;
+}
+
+Result<AudioReportData> AudioReportLoader::load(AppContext& context, const ScreenTexts* screens,
+                                                const AudioModule& module)
+{
+    if (!module.hasAudiometry())
+        return makeError(kNoAudiometry);
+    auto loaded = readExam(context, screens, module.examId());
+    if (!loaded)
+        return loaded;
+    AudioReportData& data = loaded.value();
+    const RecordSet& audio = *module.cdsAudio();
+    const auto text = [](const RecordSet* set, const QString& column) {
+        return set && set->isActive() && !set->isEmpty() ? set->text(column).trimmed() : QString();
+    };
+    for (int i = 0; i < 16; ++i)
+        data.air[i] = text(&audio, airColumns().at(i));
+    for (int i = 0; i < 10; ++i)
+        data.bone[i] = text(&audio, boneColumns().at(i));
+    if (data.air[5].isEmpty())
+        return makeError(kMissingData);
+    data.testDate = audio.value(QStringLiteral("DATA")).toDate();
+    const QVariant rest = audio.value(QStringLiteral("REPOUSO"));
+    if (!rest.isNull())
+        data.restHours = rest.toInt();
+    data.earCanal = text(&audio, QStringLiteral("OSSEA025D"));
+    data.audiometer = text(&audio, QStringLiteral("MARCA"));
+    data.calibration = audio.value(QStringLiteral("CALIBRACAO")).toDate();
+    data.conclusion = text(module.cdsLaudo(), QStringLiteral("LAUDO"));
+    data.situation = text(module.cdsLaudo(), QStringLiteral("AGRAVOD"));
+    data.origin = text(module.cdsLaudo(), QStringLiteral("ORIGEMD"));
+    const RecordSet* reportText = module.cdsLaudoTxt();
+    if (reportText && reportText->isActive() && !reportText->isEmpty())
+        data.reportText = reportText->text(QStringLiteral("LAUDO"));
+    for (int i = 0; i < 12; ++i)
+        data.speech[i] = text(module.cdsLogo(), kSpeechColumns.at(i));
+    if (Status st = readExaminer(*context.database, audio.value(QStringLiteral("EXAMINADORID")), data); !st)
+        return st.error();
+    return loaded;
+}
+
+Result<AudioReportData> AudioReportLoader::readExam(AppContext& context, const ScreenTexts* screens,
+                                                    const QVariant& emoId)
 {
     if (!context.database)
         return makeError(QStringLiteral("Sem conexão com o banco de dados."));
@@ -78,76 +239,6 @@ Result<AudioReportData> AudioReportLoader::load(AppContext& context, const Scree
     data.examType = trimmed(e, 1);
     const QVariant jobId = e.value(2);
     const QVariant workerId = e.value(3);
-
-    QStringList air;
-    QStringList bone;
-    for (const QString& ear : {QStringLiteral("D"), QStringLiteral("E")}) {
-        for (const QString& f : {QStringLiteral("025"), QStringLiteral("050"), QStringLiteral("1"), QStringLiteral("2"),
-                                 QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("6"), QStringLiteral("8")})
-            air.append(QStringLiteral("A.AEREA") + f + ear);
-        for (const QString& f : {QStringLiteral("050"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                 QStringLiteral("4")})
-            bone.append(QStringLiteral("A.OSSEA") + f + ear);
-    }
-    auto audio = firstRow(db,
-                          QStringLiteral("SELECT A.AUDIOID, A.DATA, A.AVALIACAO, A.EXAMINADORID, A.REPOUSO, "
-                                         "A.OSSEA025D, L.LAUDO, L.AGRAVOD, L.ORIGEMD, T.LAUDO, %1, %2 FROM AUDIO A "
-                                         "LEFT JOIN AUDIOLAUDO L ON L.AUDIOID = A.AUDIOID "
-                                         "LEFT JOIN AUDIOLAUDO2 T ON T.AUDIOID = A.AUDIOID "
-                                         "WHERE A.EMOID = ? ORDER BY A.AUDIOID")
-                              .arg(air.join(u','), bone.join(u',')),
-                          {emoId});
-    if (!audio)
-        return audio.error();
-    if (!audio.value())
-        return makeError(kNoAudiometry);
-    const QSqlRecord& a = *audio.value();
-    const QVariant audioId = a.value(0);
-    data.testDate = a.value(1).toDate();
-    if (!a.value(4).isNull())
-        data.restHours = a.value(4).toInt();
-    data.earCanal = trimmed(a, 5);
-    data.conclusion = trimmed(a, 6);
-    data.situation = trimmed(a, 7);
-    data.origin = trimmed(a, 8);
-    data.reportText = a.value(9).toString();
-    for (int i = 0; i < 16; ++i)
-        data.air[i] = trimmed(a, 10 + i);
-    for (int i = 0; i < 10; ++i)
-        data.bone[i] = trimmed(a, 26 + i);
-    if (data.air[5].isEmpty())
-        return makeError(kMissingData);
-
-    bool numeric = false;
-    const int audiometerId = trimmed(a, 2).toInt(&numeric);
-    if (numeric) {
-        auto audiometer = firstRow(
-            db, QStringLiteral("SELECT MARCA, CALIBRACAO FROM AUDIOMETRO WHERE AUDIOMETROID = ?"), {audiometerId});
-        if (!audiometer)
-            return audiometer.error();
-        if (audiometer.value()) {
-            data.audiometer = trimmed(*audiometer.value(), 0);
-            data.calibration = audiometer.value()->value(1).toDate();
-        }
-    }
-    if (!a.value(3).isNull()) {
-        auto examiner =
-            firstRow(db, QStringLiteral("SELECT EXAMINADOR, CRM FROM EXAMINADOR WHERE EXAMINADORID = ?"), {a.value(3)});
-        if (!examiner)
-            return examiner.error();
-        if (examiner.value()) {
-            data.hasExaminer = true;
-            data.examiner = trimmed(*examiner.value(), 0);
-            data.examinerCrm = trimmed(*examiner.value(), 1);
-        }
-    }
-    auto speech = firstRow(
-        db, QStringLiteral("SELECT %1 FROM AUDIOLOGO WHERE AUDIOID = ?").arg(kSpeechColumns.join(u',')), {audioId});
-    if (!speech)
-        return speech.error();
-    if (speech.value())
-        for (int i = 0; i < 12; ++i)
-            data.speech[i] = trimmed(*speech.value(), i);
 
     auto worker = SheetReader::worker(db, workerId, screens, context.now());
     if (!worker)

@@ -67,8 +67,10 @@ void PrintCommands::install()
     PatientWindow::Links links = m_windows.givenPatientLinks();
     links.printRecordSheet = [this] { printWorkerSheet(); };
     m_windows.setPatientLinks(std::move(links));
-    // The audiometry window's report, from what its module holds.
-    m_windows.setAudiometryPrinting([this](AudioModule& module, QWidget*) { printAudiometry(module); }, {});
+    // The audiometry window's report, from what its module holds; its printer button chooses the
+    // program's printer as the frame's printer set-up does.
+    m_windows.setAudiometryPrinting([this](AudioModule& module, QWidget*) { printAudiometry(module); },
+                                    [this](AudioModule&, QWidget*) { m_commands.run(kPrinterSetup); });
 }
 
 void PrintCommands::printAudiometry(const AudioModule& module)

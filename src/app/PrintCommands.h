@@ -26,6 +26,8 @@ class PrintCommands
 public:
     static inline const QString kBlankForm = QStringLiteral("Act_EMO");
     static inline const QString kEnvelopeCommand = QStringLiteral("actPtEnvelope");
+    // The frame's printer set-up, which the audiometry window's printer button runs too.
+    static inline const QString kPrinterSetup = QStringLiteral("FilePrintSetup1");
     static inline const QString kNoWorkerSelected = QStringLiteral("Nenhum funcionário selecionado.");
 
     PrintCommands(AppContext& context, CommandRegistry& commands, ChildWindows& windows);

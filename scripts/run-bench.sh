@@ -83,6 +83,8 @@ if [ -n "$BIG" ]; then
     "$BUILD_DIR/bench/quelvo-bench-aso" "$BIG"
     # The audiometry module: 200 audiometries opened, and a full audiometry saved (on a copy).
     "$BUILD_DIR/bench/quelvo-bench-audio" "$BIG"
+    # The audiometry report: the fullest report written to PDF, next to a bare painter.
+    "$BUILD_DIR/bench/quelvo-bench-audioreport"
 fi
 if [ -n "$SMALL" ]; then
     # The log-in benchmark writes a user: it runs on a copy of the demo database.

@@ -3,6 +3,8 @@
 #include "app/ChildWindows.h"
 #include "app/CommandRegistry.h"
 #include "app/ProgramDocuments.h"
+#include "audiometry/AudioReport.h"
+#include "audiometry/AudioReportLoader.h"
 #include "core/AppContext.h"
 #include "core/Prompts.h"
 #include "data/RecordSet.h"
@@ -65,6 +67,26 @@ void PrintCommands::install()
     PatientWindow::Links links = m_windows.givenPatientLinks();
     links.printRecordSheet = [this] { printWorkerSheet(); };
     m_windows.setPatientLinks(std::move(links));
+    // The audiometry window's report, from what its module holds; its printer button chooses the
+    // program's printer as the frame's printer set-up does.
+    m_windows.setAudiometryPrinting([this](AudioModule& module, QWidget*) { printAudiometry(module); },
+                                    [this](AudioModule&, QWidget*) { m_commands.run(kPrinterSetup); });
+}
+
+void PrintCommands::printAudiometry(const AudioModule& module)
+{
+    if (!m_printing)
+        return;
+    Result<AudioReportData> data = AudioReportLoader::load(m_context, m_screens, module);
+    if (!data) {
+        if (m_context.prompts)
+            m_context.prompts->error(data.error().text());
+        return;
+    }
+    AudioReport document(std::move(data).value(), m_context.session, m_context.paths.home(), m_screens);
+    // The print service shows its own failures; a cancelled choice is not one.
+    const Status st = m_printing->print(document);
+    Q_UNUSED(st);
 }
 
 Status PrintCommands::printAso(const ExamWindowRegistry::PrintJob& job)

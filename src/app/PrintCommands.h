@@ -9,6 +9,7 @@
 namespace quelvo {
 
 class AppContext;
+class AudioModule;
 class ChildWindows;
 class CommandRegistry;
 class PrintService;
@@ -25,6 +26,8 @@ class PrintCommands
 public:
     static inline const QString kBlankForm = QStringLiteral("Act_EMO");
     static inline const QString kEnvelopeCommand = QStringLiteral("actPtEnvelope");
+    // The frame's printer set-up, which the audiometry window's printer button runs too.
+    static inline const QString kPrinterSetup = QStringLiteral("FilePrintSetup1");
     static inline const QString kNoWorkerSelected = QStringLiteral("Nenhum funcionário selecionado.");
 
     PrintCommands(AppContext& context, CommandRegistry& commands, ChildWindows& windows);
@@ -45,6 +48,7 @@ private:
     Status printExamRequest(const ExamWindowRegistry::PrintJob& job);
     Status printExamSheet(const ExamWindowRegistry::PrintJob& job);
     void printWorkerSheet();
+    void printAudiometry(const AudioModule& module);
     Status printCatForm(const ExamWindowRegistry::PrintJob& job);
     void printEnvelope();
     static Status printed(const Status& status);

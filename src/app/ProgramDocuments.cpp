@@ -1,5 +1,6 @@
 #include "app/ProgramDocuments.h"
 
+#include "audiometry/AudioDocuments.h"
 #include "exam/ExamDocuments.h"
 #include "registry/RegistryDocuments.h"
 
@@ -9,6 +10,7 @@ DocumentCatalogue ProgramDocuments::catalogue()
 {
     DocumentCatalogue catalogue;
     ExamDocuments::addTo(catalogue);
+    AudioDocuments::addTo(catalogue);
     RegistryDocuments::addTo(catalogue);
     return catalogue;
 }

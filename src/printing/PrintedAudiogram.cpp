@@ -178,6 +178,16 @@ void PrintedAudiogram::drawArrow(PrintCanvas& canvas, int x, int top, bool right
     canvas.drawLine(x + w, tip - h, x, tip);
 }
 
+int PrintedAudiogram::airLevel(int index) const
+{
+    const Value value = read(m_thresholds.air.at(index));
+    if (value.reading == Reading::NoResponse)
+        return noResponseLevel(index);
+    if (value.reading == Reading::Level)
+        return value.level;
+    return 0; // an empty threshold is plotted at 0 dB
+}
+
 void PrintedAudiogram::drawAir(PrintCanvas& canvas, int gridTop, bool right) const
 {
     const int a = qMax(1, m_place.u - m_place.inset);
@@ -187,11 +197,7 @@ void PrintedAudiogram::drawAir(PrintCanvas& canvas, int gridTop, bool right) con
     int previousY = 0;
     for (int j = 0; j < kFrequencies; ++j) {
         const Value value = read(m_thresholds.air.at(first + j));
-        int level = 0; // an empty threshold is plotted at 0 dB
-        if (value.reading == Reading::NoResponse)
-            level = noResponseLevel(first + j);
-        else if (value.reading == Reading::Level)
-            level = value.level;
+        const int level = airLevel(first + j);
         const int x = columnX(right, j);
         const int y = levelY(gridTop, level);
         if (j > 0)
@@ -222,6 +228,8 @@ void PrintedAudiogram::drawBone(PrintCanvas& canvas, int gridTop, bool right) co
         int y = 0;
         if (value.reading == Reading::NoResponse)
             y = gridTop + m_place.offset + (k == 0 ? kBoneNoResponse500 : kBoneNoResponse) * v;
+        else if (m_boneHeldAtAir)
+            y = levelY(gridTop, qMin(value.level, airLevel((right ? 0 : kFrequencies) + 1 + k)));
         else
             y = levelY(gridTop, value.level);
         // "<" opens to the right of its tip, ">" to the left.

@@ -51,6 +51,10 @@ public:
 
     PrintedAudiogram(Thresholds thresholds, Placement placement);
 
+    // When on, a bone threshold deeper than the air threshold of its frequency is drawn at
+    // the air point's height, never below it. Off by default.
+    void setBoneHeldAtAir(bool on) { m_boneHeldAtAir = on; }
+
     // Draws the title, the ear captions, the scale, the grid and the thresholds. The font
     // comes back as it was; the pen returns to black. Returns the grid top G.
     int draw(PrintCanvas& canvas) const;
@@ -84,8 +88,12 @@ private:
     // 600-dpi pixels at `dpi`.
     static int scaled(int pixels, int dpi);
 
+    // The level the air threshold `index` (of Thresholds::air) is plotted at.
+    int airLevel(int index) const;
+
     Thresholds m_thresholds;
     Placement m_place;
+    bool m_boneHeldAtAir = false;
 };
 
 } // namespace quelvo

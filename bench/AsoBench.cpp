@@ -12,6 +12,7 @@
 //     (taken from a recording of the document's drawing), same run.
 
 #include "BareReplay.h"
+#include "BenchPrinting.h"
 #include "ScratchCopy.h"
 #include "core/AppContext.h"
 #include "core/HomePaths.h"
@@ -37,28 +38,6 @@ namespace {
 
 constexpr int kCertificates = 20;
 constexpr int kDpi = 600;
-
-class NoPrompts : public Prompts
-{
-public:
-    int ask(const MessageRequest& request) override
-    {
-        out(QStringLiteral("ERROR: %1").arg(request.text));
-        return -1;
-    }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> password(const PasswordRequest&) override { return {}; }
-    std::optional<QColor> colour(const QColor&) override { return {}; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-};
-
-class NoPrintDialogs : public PrintDialogs
-{
-public:
-    bool choosePrinter(QPrinter&, const QString&) override { return false; }
-    void preview(QPrinter&, const QString&, const std::function<void(QPrinter&)>&) override {}
-};
 
 // A portrait photo, as a workstation's camera would store it.
 QByteArray photoJpeg()

@@ -9,6 +9,7 @@
 // drawing), in the same run. The data are made here: the drawing never reads the database.
 
 #include "BareReplay.h"
+#include "BenchPrinting.h"
 #include "Measurement.h"
 #include "ScratchCopy.h"
 #include "audiometry/AudioReport.h"
@@ -29,28 +30,6 @@ using namespace quelvo::bench;
 namespace {
 
 constexpr int kDpi = 600;
-
-class NoPrompts : public Prompts
-{
-public:
-    int ask(const MessageRequest& request) override
-    {
-        out(QStringLiteral("ERROR: %1").arg(request.text));
-        return -1;
-    }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> password(const PasswordRequest&) override { return {}; }
-    std::optional<QColor> colour(const QColor&) override { return {}; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-};
-
-class NoPrintDialogs : public PrintDialogs
-{
-public:
-    bool choosePrinter(QPrinter&, const QString&) override { return false; }
-    void preview(QPrinter&, const QString&, const std::function<void(QPrinter&)>&) override {}
-};
 
 QImage photo()
 {
